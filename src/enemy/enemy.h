@@ -1,0 +1,12 @@
+// The enemy goat's controller: chooses its heading at each inner lattice point.
+#pragma once
+#include <cstdint>
+#include "core/arena.h"
+#include "core/match.h"
+
+// The proposed heading for the enemy this step. player_turned is 1 when the
+// player's queued turn took effect in this step. Draws from m.rng_state; borrows
+// the grid for its look-ahead and gives it back unchanged.
+int32_t choose_enemy_heading(Arena& a, Match& m, int32_t player_turned);
+// Shapes the enemy's first turn of a stage; returns the heading it takes.
+int32_t apply_opening_rule(Arena& a, const Match& m, int32_t proposed);

@@ -1,0 +1,24 @@
+// The graph-paper backdrop under the trails.
+#include "render/scenery.h"
+#include <cstring>
+
+void paint_backdrop(const Arena& a, Scenery* scenery) {
+    if (!scenery || !scenery->image.pixels) return;
+    uint32_t* pixels = scenery->image.pixels;
+    const int64_t count = static_cast<int64_t>(a.height + 1) * a.stride;
+    if (scenery->backdrop.pixels) {
+        memcpy(pixels, scenery->backdrop.pixels, static_cast<size_t>(count) * sizeof(uint32_t));
+        return;
+    }
+    for (int32_t y = 0; y <= a.height; y++) {
+        uint32_t* row = pixels + static_cast<int64_t>(y) * a.stride;
+        if (y == 0 || y == a.height) {
+            for (int32_t x = 0; x <= a.width; x++) row[x] = border_colour;
+            continue;
+        }
+        uint32_t fill = y % 10 == 0 ? lattice_line_colour : paper_colour;
+        for (int32_t x = 1; x < a.width; x++) row[x] = x % 10 == 0 ? lattice_line_colour : fill;
+        row[0] = border_colour;
+        row[a.width] = border_colour;
+    }
+}
