@@ -1,0 +1,61 @@
+// Mode choice and the start-up common to the self-check and the game.
+#include "app/startup.h"
+#include <cstdio>
+#include "app/command_line.h"
+#include "core/arena.h"
+#include "core/match.h"
+#include "platform/display.h"
+
+// Where no display can be measured, the self-check still runs on the arena of a
+// common 1920 x 1080 screen.
+constexpr int32_t fallback_screen_width = 1920;
+constexpr int32_t fallback_screen_height = 1080;
+
+static int run_game_mode(Arena& arena, Match& match, const MonitorInfo& monitor) {
+    (void)arena;
+    (void)match;
+    (void)monitor;
+    return 0;
+}
+
+int run_mode(const char* text) {
+    RunMode mode = choose_mode(text);
+    if (mode == AudioTestMode || mode == JoystickTestMode) {
+        fprintf(stderr, "wimbo-dash: %s is not available yet\n",
+                mode == AudioTestMode ? "--audio-test" : "--joystick-test");
+        return 1;
+    }
+    Match match;
+    if (mode == GameMode) {
+        match.start_stage = parse_start_stage(text);
+        if (match.start_stage == 0) {
+            show_error_box(invalid_stage_caption, invalid_stage_text);
+            return 1;
+        }
+    }
+
+    const char* reason = "";
+    bool video = start_video(&reason);
+    MonitorInfo monitor = {};
+    bool measured = video && query_monitor_under_cursor(&monitor);
+    if (!measured) {
+        if (mode == GameMode) {
+            fprintf(stderr, "wimbo-dash: %s\n", video ? "the monitor could not be measured" : reason);
+            stop_video();
+            return 1;
+        }
+        monitor.monitor = ScreenRect{ 0, 0, fallback_screen_width, fallback_screen_height };
+        monitor.work_area = monitor.monitor;
+    }
+
+    Arena arena = {};
+    if (!size_arena(&arena, monitor.monitor.width, monitor.monitor.height)) {
+        fprintf(stderr, "wimbo-dash: not enough memory for the arena\n");
+        stop_video();
+        return 1;
+    }
+    int code = mode == SelfTestMode ? 0 : run_game_mode(arena, match, monitor);
+    free_arena(&arena);
+    stop_video();
+    return code;
+}

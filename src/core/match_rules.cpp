@@ -1,0 +1,125 @@
+// Stage reset, start/pause/turns and the step of both goats. The order of the
+// tests in step_match decides who crashes first and what is drawn.
+#include "core/match_rules.h"
+#include <cstring>
+#include "enemy/enemy.h"
+#include "render/scenery.h"
+#include "sound/sound.h"
+
+static ArenaImage* arena_image(const MatchOutputs& out) {
+    return out.scenery ? &out.scenery->image : nullptr;
+}
+
+void reset_stage(Arena& a, Match& m, const MatchOutputs& out) {
+    memset(a.occupancy, 0, static_cast<size_t>(a.height + 1) * static_cast<size_t>(a.stride));
+    compose_stage_picture(a, out.scenery, m.stage);
+    paint_backdrop(a, out.scenery);
+    m.goats[player_goat] = Goat{ 0, a.player_start_y, Right, -1 };
+    m.goats[enemy_goat] = Goat{ 0, a.enemy_start_y, Right, -1 };
+    m.steps = 0;
+    m.steps_per_second = stage_speed(m.stage);
+    m.enemy_has_turned = 0;
+    m.step_fraction = 0;
+    m.stick_heading = -1;
+    m.opening_side = xorshift32_next(m) & 1u;
+}
+
+void restart_run(Arena& a, Match& m, const MatchOutputs& out) {
+    m.stage = m.start_stage;
+    m.stage_start_score = 0;
+    m.score = 0;
+    reset_stage(a, m, out);
+    m.state = Ready;
+    stop_sound(out.sound);
+}
+
+void start_or_advance(Arena& a, Match& m, const MatchOutputs& out, double now_ms) {
+    if (m.state == Won) {
+        m.stage += 1;
+        m.stage_start_score = m.score;
+        reset_stage(a, m, out);
+    } else if (m.state == Lost) {
+        m.score = m.stage_start_score;
+        reset_stage(a, m, out);
+    } else if (m.state == Drawn) {
+        reset_stage(a, m, out);  // the drawn attempt's points count
+    }
+    if (m.state == Running) return;
+    m.step_fraction = 0;
+    m.last_tick_ms = now_ms;
+    m.state = Running;
+    stop_sound(out.sound);
+    play_sound_loop(out.sound, RunningLoop);
+}
+
+void pause_match(Match& m, const MatchOutputs& out) {
+    m.state = Paused;
+    stop_sound(out.sound);
+}
+
+void queue_turn(Match& m, int32_t h) {
+    Goat& p = m.goats[player_goat];
+    if (is_heading(h) && perpendicular(h, p.heading)) p.pending_turn = h;
+}
+
+// Ends the step with a finished match: the jingle replaces the running loop.
+static void finish(Match& m, const MatchOutputs& out, bool with_sound, MatchState state) {
+    m.state = state;
+    if (!with_sound) return;
+    stop_sound(out.sound);
+    if (state == Won) play_sound_once(out.sound, WinJingle);
+    if (state == Lost) play_sound_once(out.sound, LoseJingle);
+}
+
+void step_match(Arena& a, Match& m, const MatchOutputs& out, bool with_sound) {
+    Goat& p = m.goats[player_goat];
+    Goat& e = m.goats[enemy_goat];
+
+    int32_t player_turned = 0;
+    if (is_inner_lattice_point(a, p.x, p.y) && is_heading(p.pending_turn) &&
+        perpendicular(p.pending_turn, p.heading)) {
+        p.heading = p.pending_turn;
+        p.pending_turn = -1;
+        player_turned = 1;
+    }
+
+    int32_t h = apply_opening_rule(a, m, choose_enemy_heading(a, m, player_turned));
+    if (h != e.heading) m.enemy_has_turned = 1;
+    e.heading = h;
+
+    const int32_t px = p.x + heading_steps[p.heading].dx, py = p.y + heading_steps[p.heading].dy;
+    const int32_t ex = e.x + heading_steps[e.heading].dx, ey = e.y + heading_steps[e.heading].dy;
+
+    if (px == ex && py == ey) {
+        m.steps += 1;
+        finish(m, out, with_sound, Drawn);
+        return;
+    }
+    if (is_blocked(a, px, py)) {
+        if (is_blocked(a, ex, ey)) {
+            m.steps += 1;
+            finish(m, out, with_sound, Drawn);
+            return;
+        }
+        e.x = ex;
+        e.y = ey;
+        m.steps += 1;
+        mark_trail(a, arena_image(out), enemy_goat, e.heading, ex, ey);
+        finish(m, out, with_sound, Lost);
+        return;
+    }
+    // Tested before the player's new position is marked.
+    const bool enemy_free = !is_blocked(a, ex, ey);
+    p.x = px;
+    p.y = py;
+    m.steps += 1;
+    mark_trail(a, arena_image(out), player_goat, p.heading, px, py);
+    m.score += 1;
+    if (!enemy_free) {
+        finish(m, out, with_sound, Won);
+        return;
+    }
+    e.x = ex;
+    e.y = ey;
+    mark_trail(a, arena_image(out), enemy_goat, e.heading, ex, ey);
+}
