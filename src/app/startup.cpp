@@ -1,15 +1,20 @@
 // Mode choice and the start-up common to the self-check and the game.
 #include "app/startup.h"
 #include <cstdio>
+#include "app/audio_test.h"
 #include "app/command_line.h"
 #include "core/arena.h"
 #include "core/match.h"
+#include "app/self_check.h"
 #include "platform/display.h"
+#include "sound/sound.h"
 
-// Where no display can be measured, the self-check still runs on the arena of a
-// common 1920 x 1080 screen.
+// Where no display can be measured, or the monitor is too small for the
+// self-check's scenarios (they place goats down to row 290), the self-check runs
+// on the arena of a common 1920 x 1080 screen.
 constexpr int32_t fallback_screen_width = 1920;
 constexpr int32_t fallback_screen_height = 1080;
+constexpr int32_t self_check_min_rows = 300;
 
 static int run_game_mode(Arena& arena, Match& match, const MonitorInfo& monitor) {
     (void)arena;
@@ -20,9 +25,9 @@ static int run_game_mode(Arena& arena, Match& match, const MonitorInfo& monitor)
 
 int run_mode(const char* text) {
     RunMode mode = choose_mode(text);
-    if (mode == AudioTestMode || mode == JoystickTestMode) {
-        fprintf(stderr, "wimbo-dash: %s is not available yet\n",
-                mode == AudioTestMode ? "--audio-test" : "--joystick-test");
+    if (mode == AudioTestMode) return run_audio_test();
+    if (mode == JoystickTestMode) {
+        fprintf(stderr, "wimbo-dash: --joystick-test is not available yet\n");
         return 1;
     }
     Match match;
@@ -54,7 +59,17 @@ int run_mode(const char* text) {
         stop_video();
         return 1;
     }
-    int code = mode == SelfTestMode ? 0 : run_game_mode(arena, match, monitor);
+    if (mode == SelfTestMode && arena.height < self_check_min_rows) {
+        free_arena(&arena);
+        if (!size_arena(&arena, fallback_screen_width, fallback_screen_height)) {
+            stop_video();
+            return 1;
+        }
+    }
+    // Played sounds read the bank asynchronously, so it lives as long as the process.
+    static SoundBank sound_bank;
+    int code = mode == SelfTestMode ? run_self_check(arena, match, &sound_bank)
+                                    : run_game_mode(arena, match, monitor);
     free_arena(&arena);
     stop_video();
     return code;

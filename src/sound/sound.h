@@ -27,6 +27,8 @@ void synthesize_sound(WavImage* image, SoundKind kind);
 void synthesize_sound_bank(SoundBank* bank);
 // The image of a kind in a bank.
 const WavImage& sound_image(const SoundBank& bank, SoundKind kind);
+// Sample i (0 ... wav_sample_count - 1) of an image, read little-endian.
+int16_t sound_sample(const WavImage& image, int32_t i);
 
 // What the device plays. At most one effect sounds at a time.
 struct SoundPlayer {
@@ -42,3 +44,11 @@ struct SoundPlayer {
 void stop_sound(SoundPlayer* player);
 bool play_sound_loop(SoundPlayer* player, SoundKind kind);
 bool play_sound_once(SoundPlayer* player, SoundKind kind);
+// The play operations set the record even when refused, so it always says what
+// the game asked for; a refused device simply never pulls it.
+
+// Writes the next count samples of what the player plays into out and advances
+// the record: a loop joins its end to sample 0, a once-sound is followed by
+// silence, and no sound (or a null player) is silence. The audio device calls it
+// with the device locked.
+void mix_sound(SoundPlayer* player, int16_t* out, int32_t count);

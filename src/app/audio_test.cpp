@@ -1,0 +1,47 @@
+// The --audio-test mode. "Refused" means the device could not be opened (SDL's
+// audio driver or the device failed), or the opened device is not playing when
+// the sound is handed to it (SDL has stopped or lost it).
+#include "app/audio_test.h"
+#include <cstdio>
+#include <cstring>
+#include "platform/audio.h"
+#include "sound/sound.h"
+
+namespace {
+
+struct TestedSound {
+    SoundKind kind;
+    int32_t bank_index;
+    const char* name;
+};
+
+constexpr TestedSound tested_sounds[3] = {
+    { RunningLoop, 0, "RunningLoop" },
+    { WinJingle, 1, "WinJingle" },
+    { LoseJingle, 2, "LoseJingle" },
+};
+
+}  // namespace
+
+int run_audio_test(void) {
+    // Static like the game's bank: the device reads it while the code goes on.
+    static SoundBank bank;
+    SoundPlayer player{ &bank, 0, nullptr, 0, 0 };
+    const uint32_t device = open_audio_device(&player);
+    char open_reason[256] = "";
+    if (device == 0) snprintf(open_reason, sizeof open_reason, "%s", audio_refusal_reason());
+
+    for (int n = 1; n <= 3; ++n) {
+        const TestedSound& s = tested_sounds[n - 1];
+        synthesize_sound(&bank.images[s.bank_index], s.kind);
+        if (!play_sound_once(&player, s.kind)) {
+            fprintf(stderr, "wimbo-dash: audio test: sound %d (%s) was refused: %s\n", n, s.name,
+                    device == 0 ? open_reason : "the audio device is not playing");
+            close_audio_device(device);
+            return n;
+        }
+        stop_sound(&player);
+    }
+    close_audio_device(device);
+    return 0;
+}

@@ -1,0 +1,210 @@
+// The step rules, stage transitions and the sounds each transition asks for.
+#include <gtest/gtest.h>
+#include <cstring>
+#include "core/match_rules.h"
+#include "sound/sound.h"
+
+class MatchRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(size_arena(&a, 858, 600));  // 600 x 420
+        player.bank = &bank;                     // no device: the record still says what was asked
+        restart_run(a, m, out);
+        m.state = Running;
+    }
+    void TearDown() override { free_arena(&a); }
+    uint8_t cell(int32_t x, int32_t y) const { return a.occupancy[cell_index(a, x, y)]; }
+    void step() { step_match(a, m, out, true); }
+    const uint8_t* image(SoundKind k) const { return sound_image(bank, k).bytes; }
+    Goat& p() { return m.goats[player_goat]; }
+    Goat& e() { return m.goats[enemy_goat]; }
+
+    Arena a = {};
+    Match m;
+    SoundBank bank = {};
+    SoundPlayer player = {};
+    MatchOutputs out = { nullptr, &player };
+};
+
+TEST_F(MatchRules, RestartLaysOutTheFirstStage) {
+    ASSERT_EQ(a.width, 600);
+    ASSERT_EQ(a.height, 420);
+    m.start_stage = 4;
+    m.score = 99;
+    a.occupancy[cell_index(a, 100, 100)] = 2;
+    restart_run(a, m, out);
+    EXPECT_EQ(m.state, Ready);
+    EXPECT_EQ(m.stage, 4);
+    EXPECT_EQ(m.score, 0u);
+    EXPECT_EQ(m.steps, 0u);
+    EXPECT_EQ(cell(100, 100), 0);
+    EXPECT_EQ(p().x, 0);
+    EXPECT_EQ(p().y, a.player_start_y);
+    EXPECT_EQ(e().y, a.player_start_y - 50);
+    EXPECT_EQ(p().heading, Right);
+    EXPECT_EQ(e().pending_turn, -1);
+    EXPECT_EQ(player.playing, nullptr);
+    EXPECT_EQ(m.steps_per_second, stage_speed(4));
+}
+
+TEST_F(MatchRules, StageResetDrawsOnceForTheOpeningSide) {
+    Match fresh;
+    fresh.stage = 1;
+    reset_stage(a, fresh, MatchOutputs{});
+    EXPECT_EQ(fresh.rng_state, 0xCDD6A710u);
+    EXPECT_EQ(fresh.opening_side, 0u);
+    fresh.rng_state = 1;  // next draw 0x00042021, odd
+    reset_stage(a, fresh, MatchOutputs{});
+    EXPECT_EQ(fresh.opening_side, 1u);
+}
+
+TEST_F(MatchRules, QueuedTurnWaitsForTheFirstInnerLatticePoint) {
+    queue_turn(m, Left);
+    queue_turn(m, Right);
+    EXPECT_EQ(p().pending_turn, -1);
+    queue_turn(m, Up);
+    queue_turn(m, Down);
+    EXPECT_EQ(p().pending_turn, Down);
+    queue_turn(m, 7);
+    queue_turn(m, -1);
+    EXPECT_EQ(p().pending_turn, Down);
+    queue_turn(m, Up);
+    for (int i = 0; i < 10; i++) step();  // x = 0 is the wall line: no turn there
+    EXPECT_EQ(p().x, 10);
+    EXPECT_EQ(p().heading, Right);
+    EXPECT_EQ(m.score, 10u);
+    step();
+    EXPECT_EQ(p().x, 10);
+    EXPECT_EQ(p().y, a.player_start_y - 1);
+    EXPECT_EQ(p().heading, Up);
+    EXPECT_EQ(p().pending_turn, -1);
+    EXPECT_EQ(m.steps, 11u);
+    EXPECT_NE(cell(10, a.player_start_y - 1), 0);
+}
+
+TEST_F(MatchRules, Outcomes) {
+    struct Case {
+        const char* name;
+        Goat player, enemy;
+        uint32_t state;
+        bool player_moves, enemy_moves;
+        const uint8_t* sound;
+    };
+    const int32_t W = 600;
+    const Case cases[] = {
+        { "head-on", { 51, 51, Right, -1 }, { 53, 51, Left, -1 }, Drawn, false, false, nullptr },
+        { "neighbours facing", { 51, 51, Right, -1 }, { 52, 51, Left, -1 }, Drawn, false, false, nullptr },
+        { "both walls", { W - 1, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Drawn, false, false, nullptr },
+        { "player wall", { W - 1, 101, Right, -1 }, { 100, 201, Right, -1 }, Lost, false, true,
+          image(LoseJingle) },
+        { "enemy wall", { 100, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Won, true, false, image(WinJingle) },
+        { "both free", { 100, 101, Right, -1 }, { 100, 201, Right, -1 }, Running, true, true,
+          image(RunningLoop) },
+    };
+    for (const Case& c : cases) {
+        reset_stage(a, m, out);
+        start_or_advance(a, m, out, 0.0);
+        m.goats[player_goat] = c.player;
+        m.goats[enemy_goat] = c.enemy;
+        // Between steps each goat's own position is marked.
+        a.occupancy[cell_index(a, c.player.x, c.player.y)] = PlayerTrail;
+        a.occupancy[cell_index(a, c.enemy.x, c.enemy.y)] = EnemyTrail;
+        m.enemy_has_turned = 1;  // keep the opening rule out of the way
+        uint64_t score = m.score;
+        step();
+        EXPECT_EQ(m.state, c.state) << c.name;
+        EXPECT_EQ(m.steps, 1u) << c.name;
+        EXPECT_EQ(m.score, score + (c.player_moves ? 1 : 0)) << c.name;
+        EXPECT_EQ(p().x != c.player.x || p().y != c.player.y, c.player_moves) << c.name;
+        EXPECT_EQ(e().x != c.enemy.x || e().y != c.enemy.y, c.enemy_moves) << c.name;
+        EXPECT_EQ(cell(e().x, e().y), EnemyTrail) << c.name;
+        EXPECT_EQ(cell(p().x, p().y), PlayerTrail) << c.name;
+        EXPECT_EQ(player.playing, c.sound) << c.name;
+        EXPECT_EQ(player.looping, c.state == Running ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(MatchRules, CrashIntoTheCellTheOtherGoatIsLeaving) {
+    // The enemy's current cell is marked, so the player crashes there even though
+    // the enemy moves on in the same step.
+    p() = Goat{ 99, 200, Right, -1 };
+    e() = Goat{ 100, 200, Down, -1 };
+    a.occupancy[cell_index(a, 100, 200)] = EnemyTrail;
+    m.enemy_has_turned = 1;
+    step();
+    EXPECT_EQ(m.state, Lost);
+    EXPECT_EQ(e().y, 201);
+}
+
+TEST_F(MatchRules, SilentStepsCallNoSound) {
+    start_or_advance(a, m, out, 0.0);
+    player.playing = nullptr;  // whatever the step does, it must not touch this
+    p() = Goat{ 100, 101, Right, -1 };
+    e() = Goat{ a.width - 1, 201, Right, -1 };
+    m.enemy_has_turned = 1;
+    step_match(a, m, out, false);
+    EXPECT_EQ(m.state, Won);
+    EXPECT_EQ(player.playing, nullptr);
+}
+
+TEST_F(MatchRules, Transitions) {
+    // Replay after a loss: score back to the stage's start, goats back home.
+    m.stage = 7;
+    m.stage_start_score = 500;
+    m.score = 780;
+    m.steps = 93;
+    m.state = Lost;
+    start_or_advance(a, m, out, 1234.5);
+    EXPECT_EQ(m.stage, 7);
+    EXPECT_EQ(m.score, 500u);
+    EXPECT_EQ(m.steps, 0u);
+    EXPECT_EQ(m.state, Running);
+    EXPECT_EQ(p().x, 0);
+    EXPECT_EQ(p().y, a.player_start_y);
+    EXPECT_EQ(m.last_tick_ms, 1234.5);
+    EXPECT_EQ(player.playing, image(RunningLoop));
+    EXPECT_EQ(player.looping, 1);
+
+    // Next stage after a win keeps the score.
+    m.score = 840;
+    m.state = Won;
+    start_or_advance(a, m, out, 0.0);
+    EXPECT_EQ(m.stage, 8);
+    EXPECT_EQ(m.stage_start_score, 840u);
+    EXPECT_EQ(m.score, 840u);
+    EXPECT_EQ(m.steps_per_second, stage_speed(8));
+
+    // A drawn attempt's points count.
+    m.score = 900;
+    m.state = Drawn;
+    start_or_advance(a, m, out, 0.0);
+    EXPECT_EQ(m.stage, 8);
+    EXPECT_EQ(m.score, 900u);
+    EXPECT_EQ(m.stage_start_score, 840u);
+
+    // Already running: nothing, the loop is not restarted and time is not reset.
+    player.position = 777;
+    m.step_fraction = 0.5;
+    start_or_advance(a, m, out, 99.0);
+    EXPECT_EQ(player.position, 777);
+    EXPECT_EQ(m.step_fraction, 0.5);
+    EXPECT_NE(m.last_tick_ms, 99.0);
+
+    // Pause stops the sound; resuming does not reset the stage.
+    for (int i = 0; i < 3; i++) step();
+    pause_match(m, out);
+    EXPECT_EQ(m.state, Paused);
+    EXPECT_EQ(player.playing, nullptr);
+    start_or_advance(a, m, out, 50.0);
+    EXPECT_EQ(m.state, Running);
+    EXPECT_EQ(m.steps, 3u);
+    EXPECT_EQ(m.step_fraction, 0.0);
+    EXPECT_EQ(p().x, 3);
+}
+
+TEST_F(MatchRules, TrailsVanishAtEveryStageReset) {
+    for (int i = 0; i < 30; i++) step();
+    ASSERT_NE(cell(30, a.player_start_y), 0);
+    reset_stage(a, m, out);
+    for (int64_t i = 0; i < int64_t{ a.height + 1 } * a.stride; i++) ASSERT_EQ(a.occupancy[i], 0);
+}

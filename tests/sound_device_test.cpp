@@ -1,0 +1,133 @@
+// The SDL audio device and the --audio-test mode, driven through SDL's `disk`
+// driver (which writes what the callback produced to a file) and an unknown
+// driver name (which makes SDL refuse the device).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+#include "app/audio_test.h"
+#include "platform/audio.h"
+#include "sound/sound.h"
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const std::string& value) : name(name) {
+        const char* old = getenv(name);
+        had_old = old != nullptr;
+        if (had_old) old_value = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_old) setenv(name, old_value.c_str(), 1); else unsetenv(name);
+    }
+    const char* name;
+    bool had_old = false;
+    std::string old_value;
+};
+
+std::string temp_path(const char* leaf) {
+    return testing::TempDir() + "wimbo-sound-" + std::to_string(getpid()) + "-" + leaf;
+}
+
+long file_size(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+std::vector<int16_t> read_samples(const std::string& path) {
+    std::vector<int16_t> samples(static_cast<size_t>(std::max(0L, file_size(path)) / 2));
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr) return {};
+    samples.resize(fread(samples.data(), 2, samples.size(), f));
+    fclose(f);
+    return samples;
+}
+
+TEST(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
+    const std::string out_path = temp_path("device.raw");
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", out_path);
+    static SoundBank bank;
+    synthesize_sound_bank(&bank);
+    SoundPlayer player{ &bank, 0, nullptr, 0, 0 };
+    const uint32_t device = open_audio_device(&player);
+    ASSERT_NE(device, 0u) << audio_refusal_reason();
+    EXPECT_EQ(player.device, device);
+    EXPECT_TRUE(play_sound_once(&player, WinJingle));
+
+    // The disk driver writes in real time; wait (bounded) until the whole jingle
+    // and some silence after it have been written.
+    const long wanted = 2L * (wav_sample_count + 8192);
+    for (int k = 0; k < 400 && file_size(out_path) < wanted; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    close_audio_device(device);
+
+    const std::vector<int16_t> out = read_samples(out_path);
+    remove(out_path.c_str());
+    ASSERT_GE(static_cast<long>(out.size()) * 2, wanted);
+    // The device ran silent before the jingle began; sample 0 of the jingle is 0,
+    // so it starts one before the first sample that is not.
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0) ++first;
+    ASSERT_GE(first, 1u);
+    const size_t start = first - 1;
+    ASSERT_LE(start + wav_sample_count + 1000, out.size());
+    int32_t mismatches = 0;
+    for (int32_t k = 0; k < wav_sample_count; ++k)
+        mismatches += out[start + k] != sound_sample(sound_image(bank, WinJingle), k);
+    EXPECT_EQ(mismatches, 0);
+    for (size_t k = start + wav_sample_count; k < out.size(); ++k) ASSERT_EQ(out[k], 0) << "after the end, sample " << k;
+}
+
+struct AudioTestCase {
+    const char* driver;
+    int exit_code;
+    const char* message;  // our line on standard error, empty when nothing is refused
+};
+
+const AudioTestCase audio_test_cases[] = {
+    { "disk", 0, "" },
+    { "nonexistent", 1, "sound 1 (RunningLoop) was refused" },
+};
+
+TEST(SoundAudioTest, ExitCodeFollowsTheDevice) {
+    for (const AudioTestCase& c : audio_test_cases) {
+        const std::string out_path = temp_path("audio-test.raw");
+        ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        ScopedEnv file("SDL_DISKAUDIOFILE", out_path);
+        testing::internal::CaptureStderr();
+        const int code = run_audio_test();
+        const std::string err = testing::internal::GetCapturedStderr();
+        remove(out_path.c_str());
+        EXPECT_EQ(code, c.exit_code) << c.driver;
+        // SDL's disk driver announces itself on standard error; only our line matters.
+        if (c.message[0] == '\0') {
+            EXPECT_EQ(err.find("refused"), std::string::npos) << err;
+        } else {
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        }
+    }
+}
+
+// NOTE: enable once the game executable hands "--audio-test" to run_audio_test.
+TEST(SoundAudioTest, GameExecutableExitCode) {
+    for (const AudioTestCase& c : audio_test_cases) {
+        const std::string out_path = temp_path("process.raw");
+        const std::string command = std::string("SDL_AUDIODRIVER=") + c.driver + " SDL_DISKAUDIOFILE='" + out_path +
+                                    "' '" WIMBO_DASH_PATH "' --audio-test 2>/dev/null";
+        const int status = system(command.c_str());
+        remove(out_path.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << command;
+    }
+}
+
+}  // namespace
