@@ -1,2 +1,106 @@
-// wimbo-lab: the headless twin of the game.
-int main() { return 0; }
+// wimbo-lab: the headless twin of the game. It links the same rules, enemy,
+// sounds and drawing as the game and shows them without a window.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include "lab_match.h"
+#include "sound/sound.h"
+
+static const char* const usage_text =
+    "usage: wimbo-lab COMMAND [OPTIONS]\n"
+    "\n"
+    "  sim --monitor WxH --stage N [--seed C] [--rng R] [--steps K] [--turns FILE]\n"
+    "      [--continue] [--summary]\n"
+    "      Plays a match between a scripted player and the enemy, as the game\n"
+    "      would on a W x H monitor starting at stage N, and prints one line per\n"
+    "      step:\n"
+    "        i state stage score steps px py ph pt ex ey eh enemy_has_turned\n"
+    "        opening_side rng_state\n"
+    "      (p the player's goat, e the enemy's; h heading 0 Right 1 Down 2 Left\n"
+    "      3 Up, t pending turn or -1; state 0 Ready 1 Running 2 Paused 3 Won\n"
+    "      4 Lost 5 Drawn).\n"
+    "      --seed C     mix C (0..4294967295) into the generator, as the game does\n"
+    "                   with its clock at start-up\n"
+    "      --rng R      set the generator state to R (1..4294967295) after the\n"
+    "                   first stage reset\n"
+    "      --steps K    play at most K steps (default 2000)\n"
+    "      --turns FILE the player's turns: lines \"STEP HEADING\", HEADING 0-3 or\n"
+    "                   Right/Down/Left/Up, queued before that step; blank lines\n"
+    "                   and lines starting with # are ignored\n"
+    "      --continue   go on through won, lost and drawn stages as Enter would\n"
+    "      --summary    print only the last line and the steps per CPU second\n"
+    "\n"
+    "  sounds DIR\n"
+    "      Writes running.wav, win.wav and lose.wav, the game's three sound\n"
+    "      effects byte for byte, into the folder DIR.\n"
+    "\n"
+    "  --help\n"
+    "      This text.\n"
+    "\n"
+    "Exit codes: 0 done, 1 a file could not be written, 2 bad options or input.\n";
+
+static int usage_error(void) {
+    fputs(usage_text, stderr);
+    return 2;
+}
+
+static double cpu_seconds(void) {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+static int run_sim(int argc, char** argv) {
+    SimOptions o;
+    if (!parse_sim_options(argc, argv, 2, false, &o, stderr)) return usage_error();
+    LabMatch lab;
+    if (!start_lab_match(o, MatchOutputs{}, &lab, stderr)) return 2;
+    double start = cpu_seconds();
+    uint32_t played = play_lab_match(o, MatchOutputs{}, &lab, o.summary ? nullptr : stdout);
+    double cpu = cpu_seconds() - start;
+    if (o.summary) {
+        if (played > 0) print_step_line(stdout, played - 1, lab.match);
+        printf("steps per CPU second: %.0f\n", cpu > 0 ? played / cpu : 0.0);
+    }
+    end_lab_match(&lab);
+    return 0;
+}
+
+static int run_sounds(int argc, char** argv) {
+    if (argc != 3) return usage_error();
+    static SoundBank bank;
+    synthesize_sound_bank(&bank);
+    const struct { const char* name; SoundKind kind; } files[] = {
+        { "running.wav", RunningLoop }, { "win.wav", WinJingle }, { "lose.wav", LoseJingle },
+    };
+    for (const auto& f : files) {
+        char path[PATH_MAX];
+        if (snprintf(path, sizeof path, "%s/%s", argv[2], f.name) >= static_cast<int>(sizeof path)) {
+            fprintf(stderr, "wimbo-lab: folder name too long\n");
+            return 1;
+        }
+        FILE* out = fopen(path, "wb");
+        const WavImage& image = sound_image(bank, f.kind);
+        bool written = out && fwrite(image.bytes, 1, sizeof image.bytes, out) == sizeof image.bytes;
+        if (out && fclose(out) != 0) written = false;
+        if (!written) {
+            fprintf(stderr, "wimbo-lab: cannot write %s\n", path);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage_error();
+    const char* command = argv[1];
+    if (strcmp(command, "--help") == 0 || strcmp(command, "help") == 0 || strcmp(command, "-h") == 0) {
+        fputs(usage_text, stdout);
+        return 0;
+    }
+    if (strcmp(command, "sim") == 0) return run_sim(argc, argv);
+    if (strcmp(command, "sounds") == 0) return run_sounds(argc, argv);
+    fprintf(stderr, "wimbo-lab: unknown command %s\n", command);
+    return usage_error();
+}

@@ -1,0 +1,52 @@
+// Scripted matches: the same rules and enemy as the game, driven step by step.
+#include "lab_match.h"
+#include <cinttypes>
+
+bool start_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab, FILE* err) {
+    *lab = LabMatch{};
+    if (o.turns_path && !read_turns_file(o.turns_path, &lab->turns, err)) return false;
+    if (!size_arena(&lab->arena, o.monitor_width, o.monitor_height)) {
+        fprintf(err, "not enough memory for the arena\n");
+        free_turns(&lab->turns);
+        return false;
+    }
+    Match& m = lab->match;
+    if (o.has_seed) seed_rng(m, o.seed);
+    m.start_stage = o.stage;
+    restart_run(lab->arena, m, out);
+    if (o.has_rng) m.rng_state = o.rng;
+    start_or_advance(lab->arena, m, out, 0.0);
+    return true;
+}
+
+uint32_t play_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab, FILE* log) {
+    Match& m = lab->match;
+    int32_t next_turn = 0;
+    uint32_t played = 0;
+    for (uint32_t i = 0; i < o.steps; i++) {
+        while (next_turn < lab->turns.count && lab->turns.turns[next_turn].step < i) next_turn++;
+        while (next_turn < lab->turns.count && lab->turns.turns[next_turn].step == i)
+            queue_turn(m, lab->turns.turns[next_turn++].heading);
+        if (m.state != Running) {
+            if (!o.keep_going || (m.state != Won && m.state != Lost && m.state != Drawn)) break;
+            start_or_advance(lab->arena, m, out, 0.0);
+        }
+        step_match(lab->arena, m, out, false);
+        played++;
+        if (log) print_step_line(log, i, m);
+    }
+    return played;
+}
+
+void end_lab_match(LabMatch* lab) {
+    free_arena(&lab->arena);
+    free_turns(&lab->turns);
+}
+
+void print_step_line(FILE* f, uint32_t i, const Match& m) {
+    const Goat& p = m.goats[player_goat];
+    const Goat& e = m.goats[enemy_goat];
+    fprintf(f, "%" PRIu32 " %" PRIu32 " %" PRId32 " %" PRIu64 " %" PRIu32 " %d %d %d %d %d %d %d %d %" PRIu32 " %" PRIu32 "\n",
+            i, m.state, m.stage, m.score, m.steps, p.x, p.y, p.heading, p.pending_turn, e.x, e.y, e.heading,
+            m.enemy_has_turned, m.opening_side, m.rng_state);
+}

@@ -1,0 +1,24 @@
+// A match between a scripted player and the enemy, played without a window.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include "core/match_rules.h"
+#include "lab_options.h"
+
+struct LabMatch {
+    Arena arena;
+    Match match;
+    TurnList turns;
+};
+
+// Sizes the arena from the options' monitor, reads the turns and lays out the
+// first stage (seeding and the generator state as the options say). On failure
+// writes the reason to err and returns false, holding nothing.
+bool start_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab, FILE* err);
+// Plays up to o.steps steps. Prints one line per step to log unless it is null.
+// Returns the number of steps played.
+uint32_t play_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab, FILE* log);
+void end_lab_match(LabMatch* lab);
+// The per-step line: i state stage score steps px py ph pt ex ey eh
+// enemy_has_turned opening_side rng_state.
+void print_step_line(FILE* f, uint32_t i, const Match& m);
