@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "app/audio_test.h"
 #include "app/command_line.h"
+#include "app/joystick_test.h"
 #include "core/arena.h"
 #include "core/match.h"
 #include "app/self_check.h"
@@ -26,10 +27,7 @@ static int run_game_mode(Arena& arena, Match& match, const MonitorInfo& monitor)
 int run_mode(const char* text) {
     RunMode mode = choose_mode(text);
     if (mode == AudioTestMode) return run_audio_test();
-    if (mode == JoystickTestMode) {
-        fprintf(stderr, "wimbo-dash: --joystick-test is not available yet\n");
-        return 1;
-    }
+    if (mode == JoystickTestMode) return run_joystick_test();
     Match match;
     if (mode == GameMode) {
         match.start_stage = parse_start_stage(text);

@@ -1,0 +1,5 @@
+// The --joystick-test mode: reports the first joystick found, or that there is none.
+#pragma once
+
+// Polls once; prints "<name>: <n> buttons" and returns 0, or returns 1 and prints nothing.
+int run_joystick_test(void);

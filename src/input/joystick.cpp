@@ -1,0 +1,83 @@
+// The joystick poll with its rate-limited device search, and the pure mapping
+// from hat angles and stick positions to headings.
+#include "input/joystick.h"
+#include <cmath>
+#include "core/heading.h"
+#include "platform/joystick.h"
+
+bool poll_joystick(JoystickState& js, JoystickReading* reading, uint32_t now_ticks_ms) {
+    *reading = JoystickReading{};
+    if (js.joystick_id != -1 &&
+        joystick_read_position(static_cast<uint32_t>(js.joystick_id), reading))
+        return true;
+
+    // A device that stops answering is dropped at once and searched for again
+    // under the same limit.
+    js.joystick_id = -1;
+    // NOTE: a signed difference keeps the comparison right when the tick count wraps.
+    if (js.joystick_retry_at != 0 &&
+        static_cast<int32_t>(now_ticks_ms - js.joystick_retry_at) < 0)
+        return false;
+    js.joystick_retry_at = now_ticks_ms + joystick_retry_ms;
+
+    const uint32_t count = joystick_device_count();
+    for (uint32_t id = 0; id < count; ++id) {
+        if (!joystick_capabilities(id, &js.joystick_caps)) continue;
+        *reading = JoystickReading{};
+        if (!joystick_read_position(id, reading)) continue;
+        js.joystick_id = static_cast<int32_t>(id);
+        js.joystick_buttons = reading->dwButtons;
+        return true;
+    }
+    *reading = JoystickReading{};
+    return false;
+}
+
+int32_t hat_heading(uint32_t pov) {
+    if (pov > hat_last_angle) return -1;
+    // Each direction owns the 90-degree sector centred on it; the angles exactly
+    // between two directions go to the next one clockwise.
+    return hat_headings[((pov + hat_sector_offset) / hat_sector) % 4];
+}
+
+double axis_deflection(uint32_t position, uint32_t minimum, uint32_t maximum) {
+    const double p = static_cast<double>(position);
+    const double lo = static_cast<double>(minimum);
+    const double hi = static_cast<double>(maximum);
+    return 2.0 * (p - lo) / (hi - lo) - 1.0;
+}
+
+int32_t stick_choice(bool x_usable, double x, bool y_usable, double y) {
+    const bool x_deflected = x_usable && std::fabs(x) > stick_dead_zone;
+    const bool y_deflected = y_usable && std::fabs(y) > stick_dead_zone;
+    // Equal deflections go to the horizontal axis.
+    if (x_deflected && (!y_usable || std::fabs(x) >= std::fabs(y))) return x < 0 ? Left : Right;
+    if (y_deflected) return y < 0 ? Up : Down;
+    return -1;
+}
+
+int32_t stick_heading_of(const JoystickCaps& caps, uint32_t x, uint32_t y) {
+    const bool x_usable = caps.wXmin < caps.wXmax;
+    const bool y_usable = caps.wYmin < caps.wYmax;
+    const double dx = x_usable ? axis_deflection(x, caps.wXmin, caps.wXmax) : 0.0;
+    const double dy = y_usable ? axis_deflection(y, caps.wYmin, caps.wYmax) : 0.0;
+    return stick_choice(x_usable, dx, y_usable, dy);
+}
+
+int32_t joystick_direction(const JoystickCaps& caps, const JoystickReading& reading) {
+    if ((caps.wCaps & joycaps_haspov) != 0 && reading.dwPOV <= hat_last_angle)
+        return hat_heading(reading.dwPOV);
+    return stick_heading_of(caps, reading.dwXpos, reading.dwYpos);
+}
+
+uint32_t hat_angle_from_bits(uint32_t bits) {
+    int32_t dx = 0, dy = 0;
+    if (bits & hat_bit_right) dx += 1;
+    if (bits & hat_bit_left) dx -= 1;
+    if (bits & hat_bit_down) dy += 1;
+    if (bits & hat_bit_up) dy -= 1;
+    // Indexed by (dy + 1) * 3 + (dx + 1): rows up, level, down; columns left, none, right.
+    constexpr uint32_t angles[9] = { 31500u, 0u, 4500u, 27000u, hat_centred, 9000u,
+                                     22500u, 18000u, 13500u };
+    return angles[(dy + 1) * 3 + (dx + 1)];
+}

@@ -1,0 +1,238 @@
+// Keys and window activation against a real match: each key's effect in each
+// state, the repeat rule, the turn rule, the repaint requests and focus loss.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include "core/match_rules.h"
+#include "input/controls.h"
+#include "platform/joystick.h"
+#include "platform/keys.h"
+#include "sound/sound.h"
+
+namespace {
+
+SoundBank bank;  // only its addresses matter here: which image the player holds
+
+enum class Sound { Unchanged, Loop, Silent };
+
+class InputControls : public ::testing::Test {
+protected:
+    Arena arena = {};
+    Match match;
+    SoundPlayer player = { &bank, 0, nullptr, 0, 0 };
+    MatchOutputs out = { nullptr, &player };
+
+    void SetUp() override {
+        ASSERT_TRUE(size_arena(&arena, 1920, 1080));
+        match.start_stage = 3;
+        restart_run(arena, match, out);
+    }
+    void TearDown() override {
+        stop_joysticks();
+        free_arena(&arena);
+    }
+    // Puts the match in state s as if a sound of that state were under way
+    // (position 123 tells a restarted sound from one left alone).
+    void enter_state(MatchState s) {
+        restart_run(arena, match, out);
+        match.state = s;
+        player.playing = sound_image(bank, RunningLoop).bytes;
+        player.position = 123;
+        player.looping = 1;
+    }
+    void expect_sound(Sound s) {
+        switch (s) {
+        case Sound::Unchanged:
+            EXPECT_EQ(player.position, 123);
+            EXPECT_EQ(player.playing, sound_image(bank, RunningLoop).bytes);
+            break;
+        case Sound::Loop:
+            EXPECT_EQ(player.playing, sound_image(bank, RunningLoop).bytes);
+            EXPECT_EQ(player.looping, 1);
+            EXPECT_EQ(player.position, 0);
+            break;
+        case Sound::Silent:
+            EXPECT_EQ(player.playing, nullptr);
+            break;
+        }
+    }
+};
+
+constexpr MatchState all_states[] = { Ready, Running, Paused, Won, Lost, Drawn };
+constexpr Key all_keys[] = { Key::Other, Key::Enter, Key::Space, Key::Escape, Key::Left,
+                             Key::Up,    Key::Right, Key::Down,  Key::P,      Key::R };
+
+struct KeyCase {
+    Key key;
+    MatchState from;
+    MatchState to;
+    bool repaint;
+    bool quit;
+    Sound sound;
+};
+
+constexpr KeyCase key_cases[] = {
+    { Key::Enter, Ready, Running, true, false, Sound::Loop },
+    { Key::Enter, Running, Running, true, false, Sound::Unchanged },
+    { Key::Enter, Paused, Running, true, false, Sound::Loop },
+    { Key::Enter, Won, Running, true, false, Sound::Loop },
+    { Key::Enter, Lost, Running, true, false, Sound::Loop },
+    { Key::Enter, Drawn, Running, true, false, Sound::Loop },
+    { Key::Space, Ready, Running, true, false, Sound::Loop },
+    { Key::Space, Running, Running, true, false, Sound::Unchanged },
+    { Key::Space, Won, Running, true, false, Sound::Loop },
+    { Key::P, Ready, Ready, true, false, Sound::Unchanged },
+    { Key::P, Running, Paused, true, false, Sound::Silent },
+    { Key::P, Paused, Running, true, false, Sound::Loop },
+    { Key::P, Won, Won, true, false, Sound::Unchanged },
+    { Key::P, Lost, Lost, true, false, Sound::Unchanged },
+    { Key::P, Drawn, Drawn, true, false, Sound::Unchanged },
+    { Key::R, Ready, Ready, true, false, Sound::Silent },
+    { Key::R, Running, Ready, true, false, Sound::Silent },
+    { Key::R, Paused, Ready, true, false, Sound::Silent },
+    { Key::R, Won, Ready, true, false, Sound::Silent },
+    { Key::R, Lost, Ready, true, false, Sound::Silent },
+    { Key::R, Drawn, Ready, true, false, Sound::Silent },
+    { Key::Escape, Ready, Ready, false, true, Sound::Unchanged },
+    { Key::Escape, Running, Running, false, true, Sound::Unchanged },
+    { Key::Escape, Won, Won, false, true, Sound::Unchanged },
+    { Key::Other, Ready, Ready, true, false, Sound::Unchanged },
+    { Key::Other, Running, Running, true, false, Sound::Unchanged },
+    { Key::Other, Lost, Lost, true, false, Sound::Unchanged },
+    { Key::Up, Running, Running, false, false, Sound::Unchanged },
+    { Key::Left, Paused, Paused, false, false, Sound::Unchanged },
+    { Key::Down, Ready, Ready, false, false, Sound::Unchanged },
+};
+
+}  // namespace
+
+TEST_F(InputControls, EachKeyInEachStateChangesStateSoundAndRepaintAsTabled) {
+    for (const KeyCase& c : key_cases) {
+        SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key) << " in state " << c.from);
+        enter_state(c.from);
+        const int32_t stage = match.stage;
+        const InputEffect e = on_key_down(arena, match, out, c.key, false, 5.0);
+        EXPECT_EQ(match.state, static_cast<uint32_t>(c.to));
+        EXPECT_EQ(e.repaint, c.repaint);
+        EXPECT_EQ(e.quit, c.quit);
+        expect_sound(c.sound);
+        // Only a start after a won stage moves on to the next one.
+        EXPECT_EQ(match.stage, stage + (c.from == Won && c.to == Running ? 1 : 0));
+    }
+}
+
+TEST_F(InputControls, RepeatedKeyDownDoesNothingAndAsksNoRepaint) {
+    for (MatchState s : all_states) {
+        for (Key k : all_keys) {
+            SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(k) << " in state " << s);
+            enter_state(s);
+            if (s == Running) match.goats[player_goat].heading = Right;
+            const int32_t stage = match.stage;
+            const InputEffect e = on_key_down(arena, match, out, k, true, 5.0);
+            EXPECT_FALSE(e.repaint);
+            EXPECT_FALSE(e.quit);
+            EXPECT_EQ(match.state, static_cast<uint32_t>(s));
+            EXPECT_EQ(match.stage, stage);
+            EXPECT_EQ(match.goats[player_goat].pending_turn, -1);
+            expect_sound(Sound::Unchanged);
+        }
+    }
+}
+
+TEST_F(InputControls, ArrowsQueueOnlyPerpendicularTurnsWhileRunning) {
+    struct TurnCase { int32_t heading; Key key; int32_t pending; };
+    constexpr TurnCase cases[] = {
+        { Right, Key::Left, -1 }, { Right, Key::Right, -1 }, { Right, Key::Up, Up },
+        { Right, Key::Down, Down }, { Up, Key::Up, -1 },     { Up, Key::Down, -1 },
+        { Up, Key::Left, Left },    { Up, Key::Right, Right },
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "heading " << c.heading << " key " << static_cast<int>(c.key));
+        enter_state(Running);
+        match.goats[player_goat].heading = c.heading;
+        on_key_down(arena, match, out, c.key, false, 5.0);
+        EXPECT_EQ(match.goats[player_goat].pending_turn, c.pending);
+        EXPECT_EQ(match.goats[enemy_goat].pending_turn, -1);
+    }
+}
+
+TEST_F(InputControls, LaterArrowReplacesPendingTurnAndRefusedOneKeepsIt) {
+    enter_state(Running);
+    on_key_down(arena, match, out, Key::Up, false, 5.0);
+    on_key_down(arena, match, out, Key::Down, false, 5.0);
+    EXPECT_EQ(match.goats[player_goat].pending_turn, Down);
+    on_key_down(arena, match, out, Key::Left, false, 5.0);  // opposite to the heading
+    EXPECT_EQ(match.goats[player_goat].pending_turn, Down);
+}
+
+TEST_F(InputControls, ArrowsOutsideRunningAreNotRememberedForTheStart) {
+    for (MatchState s : { Ready, Paused, Won, Lost, Drawn }) {
+        SCOPED_TRACE(testing::Message() << "state " << s);
+        enter_state(s);
+        on_key_down(arena, match, out, Key::Up, false, 5.0);
+        EXPECT_EQ(match.goats[player_goat].pending_turn, -1);
+        on_key_down(arena, match, out, Key::Enter, false, 6.0);
+        ASSERT_EQ(match.state, static_cast<uint32_t>(Running));
+        EXPECT_EQ(match.goats[player_goat].pending_turn, -1);
+    }
+}
+
+TEST_F(InputControls, RestartWhileRunningGoesBackToTheStartStageWithScoreZero) {
+    enter_state(Running);
+    match.stage = 7;
+    match.score = 780;
+    match.stage_start_score = 500;
+    on_key_down(arena, match, out, Key::R, false, 5.0);
+    EXPECT_EQ(match.state, static_cast<uint32_t>(Ready));
+    EXPECT_EQ(match.stage, 3);
+    EXPECT_EQ(match.score, 0u);
+    EXPECT_EQ(match.stage_start_score, 0u);
+    expect_sound(Sound::Silent);
+}
+
+TEST_F(InputControls, StartTakesTheClockReadingGivenWithTheKey) {
+    enter_state(Paused);
+    match.step_fraction = 0.75;
+    on_key_down(arena, match, out, Key::Space, false, 4321.5);
+    EXPECT_EQ(match.last_tick_ms, 4321.5);
+    EXPECT_EQ(match.step_fraction, 0.0);
+}
+
+TEST_F(InputControls, LosingActivationPausesOnlyARunningMatchAndRegainingDoesNotResume) {
+    for (MatchState s : all_states) {
+        SCOPED_TRACE(testing::Message() << "state " << s);
+        enter_state(s);
+        JoystickState js;
+        InputEffect e = on_activate(match, out, js, false, 1000);
+        EXPECT_TRUE(e.repaint);
+        EXPECT_FALSE(e.quit);
+        const MatchState expected = s == Running ? Paused : s;
+        EXPECT_EQ(match.state, static_cast<uint32_t>(expected));
+        expect_sound(s == Running ? Sound::Silent : Sound::Unchanged);
+
+        e = on_activate(match, out, js, true, 1000);
+        EXPECT_TRUE(e.repaint);
+        EXPECT_EQ(match.state, static_cast<uint32_t>(expected));
+    }
+}
+
+TEST(InputKeys, SdlKeyCodesMapToTheGameKeys) {
+    struct Case { int32_t code; Key key; };
+    constexpr Case cases[] = {
+        { SDLK_RETURN, Key::Enter }, { SDLK_KP_ENTER, Key::Enter }, { SDLK_SPACE, Key::Space },
+        { SDLK_ESCAPE, Key::Escape }, { SDLK_LEFT, Key::Left },     { SDLK_UP, Key::Up },
+        { SDLK_RIGHT, Key::Right },   { SDLK_DOWN, Key::Down },     { SDLK_p, Key::P },
+        { SDLK_r, Key::R },           { SDLK_F1, Key::Other },      { SDLK_q, Key::Other },
+        { SDLK_KP_8, Key::Other },    { SDLK_LSHIFT, Key::Other },
+    };
+    for (const Case& c : cases) EXPECT_EQ(key_from_sdl(c.code), c.key) << "SDL key code " << c.code;
+}
+
+TEST(InputKeys, OnlyKeysPressedWithAltAreKeptFromTheGame) {
+    struct Case { uint16_t mod; bool reaches; };
+    constexpr Case cases[] = {
+        { KMOD_NONE, true },  { KMOD_LSHIFT, true }, { KMOD_CAPS | KMOD_NUM, true },
+        { KMOD_LCTRL, true }, { KMOD_LALT, false },  { KMOD_RALT, false },
+        { KMOD_LSHIFT | KMOD_RALT, false },
+    };
+    for (const Case& c : cases) EXPECT_EQ(key_reaches_game(c.mod), c.reaches) << "modifiers " << c.mod;
+}
