@@ -35,18 +35,17 @@ TEST(AppProcess, SelfCheckPassesWithoutADisplay) {
     }
 }
 
-TEST(AppProcess, SelfCheckAndGameOnAVirtualDisplay) {
+TEST(AppProcess, SelfCheckOnAVirtualDisplay) {
     // 640 x 400 gives an arena of 280 rows, too few for the scenarios: the
     // self-check must still pass on it.
     const struct { int w, h; } screens[] = { { 640, 400 }, { 1024, 768 } };
     for (const auto& s : screens) {
         VirtualDisplay d;
         ASSERT_TRUE(start_virtual_display(&d, s.w, s.h)) << "Xvfb is needed for this test";
-        const std::vector<std::string> env = { "DISPLAY=" + d.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER" };
+        const std::vector<std::string> env = { "DISPLAY=" + d.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                               "SDL_AUDIODRIVER=dummy" };
         ProcessResult check = run_process(WIMBO_DASH_PATH, { "--selftest" }, env);
         EXPECT_EQ(check.exit_code, 0) << s.w << "x" << s.h << ": " << check.err;
-        ProcessResult game = run_process(WIMBO_DASH_PATH, { "--stage=3" }, env);
-        EXPECT_EQ(game.exit_code, 0) << game.err;
         stop_virtual_display(&d);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "app/audio_test.h"
 #include "app/command_line.h"
+#include "app/game.h"
 #include "app/joystick_test.h"
 #include "core/arena.h"
 #include "core/match.h"
@@ -16,13 +17,6 @@
 constexpr int32_t fallback_screen_width = 1920;
 constexpr int32_t fallback_screen_height = 1080;
 constexpr int32_t self_check_min_rows = 300;
-
-static int run_game_mode(Arena& arena, Match& match, const MonitorInfo& monitor) {
-    (void)arena;
-    (void)match;
-    (void)monitor;
-    return 0;
-}
 
 int run_mode(const char* text) {
     RunMode mode = choose_mode(text);
@@ -67,7 +61,7 @@ int run_mode(const char* text) {
     // Played sounds read the bank asynchronously, so it lives as long as the process.
     static SoundBank sound_bank;
     int code = mode == SelfTestMode ? run_self_check(arena, match, &sound_bank)
-                                    : run_game_mode(arena, match, monitor);
+                                    : run_game(arena, match, &sound_bank, monitor);
     free_arena(&arena);
     stop_video();
     return code;

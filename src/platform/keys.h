@@ -8,3 +8,6 @@
 Key key_from_sdl(int32_t sdl_keycode);
 // False for presses made with Alt held: those are the window's, never the game's.
 bool key_reaches_game(uint16_t sdl_modifiers);
+// F11, or Enter with Alt: switches desktop fullscreen on and off (the window's
+// business, not the game's).
+bool is_fullscreen_toggle(int32_t sdl_keycode, uint16_t sdl_modifiers);

@@ -20,3 +20,9 @@ Key key_from_sdl(int32_t sdl_keycode) {
 }
 
 bool key_reaches_game(uint16_t sdl_modifiers) { return (sdl_modifiers & KMOD_ALT) == 0; }
+
+bool is_fullscreen_toggle(int32_t sdl_keycode, uint16_t sdl_modifiers) {
+    if (sdl_keycode == SDLK_F11) return true;
+    bool enter = sdl_keycode == SDLK_RETURN || sdl_keycode == SDLK_KP_ENTER;
+    return enter && (sdl_modifiers & KMOD_ALT) != 0;
+}

@@ -1,12 +1,196 @@
-// Choosing the stage's picture and composing it into the backdrop.
+// The picture catalogue (scanned once at start-up), the choice of a stage's
+// picture, and its composition into the backdrop with the saved copy.
+#include "render/stage_pictures.h"
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include "platform/jpeg.h"
+#include "platform/picture_files.h"
 #include "render/scenery.h"
+
+bool find_pictures_folder(char* out, size_t size) {
+    if (!executable_folder(out, size)) return false;
+    const size_t length = strlen(out);
+    if (length + sizeof("images/") > size) return false;
+    memcpy(out + length, "images/", sizeof("images/"));
+    return true;
+}
+
+static uint8_t upper_ascii(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+int compare_picture_names(const char* a, const char* b) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(a);
+    const uint8_t* q = reinterpret_cast<const uint8_t*>(b);
+    for (size_t i = 0;; i++) {
+        const uint8_t x = upper_ascii(p[i]);
+        const uint8_t y = upper_ascii(q[i]);
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) break;
+    }
+    const int order = strcmp(a, b);  // compares as unsigned char
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+static int compare_name_slots(const void* a, const void* b) {
+    return compare_picture_names(static_cast<const char*>(a), static_cast<const char*>(b));
+}
+
+static bool equal_ignoring_case(const char* a, const char* b) {
+    for (size_t i = 0;; i++) {
+        const uint8_t x = upper_ascii(static_cast<uint8_t>(a[i]));
+        if (x != upper_ascii(static_cast<uint8_t>(b[i]))) return false;
+        if (x == 0) return true;
+    }
+}
+
+// The extension is the name from its last dot on.
+static bool has_picture_extension(const char* name) {
+    const char* dot = strrchr(name, '.');
+    return dot && (equal_ignoring_case(dot, ".jpg") || equal_ignoring_case(dot, ".jpeg"));
+}
+
+// folder + name into out; false when it does not fit.
+static bool join_path(char* out, size_t size, const char* folder, const char* name) {
+    const size_t a = strlen(folder);
+    const size_t b = strlen(name);
+    if (a + b + 1 > size) return false;
+    memcpy(out, folder, a);
+    memcpy(out + a, name, b + 1);
+    return true;
+}
+
+static void release_names(PictureCatalogue* catalogue) {
+    free(catalogue->picture_names);
+    catalogue->picture_names = nullptr;
+    catalogue->picture_count = 0;
+    catalogue->picture_choice = 0;
+    catalogue->pictures_folder[0] = '\0';
+}
+
+void scan_pictures(PictureCatalogue* catalogue, const char* folder) {
+    release_names(catalogue);
+    const size_t length = strlen(folder);
+    const bool slash = length > 0 && folder[length - 1] == '/';
+    if (length == 0 || length + (slash ? 1 : 2) > picture_path_capacity) return;
+    memcpy(catalogue->pictures_folder, folder, length);
+    if (!slash) catalogue->pictures_folder[length] = '/';
+    catalogue->pictures_folder[length + (slash ? 0 : 1)] = '\0';
+
+    FolderListing listing = {};
+    if (!open_folder_listing(&listing, catalogue->pictures_folder)) return;
+    uint64_t capacity = 0;
+    char path[picture_path_capacity];
+    while (const char* name = next_regular_file(&listing)) {
+        if (!has_picture_extension(name) || strlen(name) >= picture_name_capacity) continue;
+        if (!join_path(path, sizeof path, catalogue->pictures_folder, name)) continue;
+        JpegPicture probe;
+        const bool decodable = open_jpeg_file(&probe, path);
+        close_jpeg(&probe);
+        if (!decodable) continue;
+        if (catalogue->picture_count == capacity) {
+            const uint64_t grown = capacity == 0 ? 16 : capacity * 2;
+            void* names = realloc(catalogue->picture_names, grown * picture_name_capacity);
+            // Out of memory ends the listing; the names found so far stay.
+            if (!names) break;
+            catalogue->picture_names = static_cast<char(*)[picture_name_capacity]>(names);
+            capacity = grown;
+        }
+        strcpy(catalogue->picture_names[catalogue->picture_count], name);
+        catalogue->picture_count++;
+    }
+    close_folder_listing(&listing);
+    if (catalogue->picture_count >= 2)
+        qsort(catalogue->picture_names, catalogue->picture_count, picture_name_capacity, compare_name_slots);
+}
+
+PicturePlacement place_picture(const Arena& a, uint32_t pw, uint32_t ph) {
+    const int32_t shorter = a.width < a.height ? a.width : a.height;
+    const uint32_t longer = pw > ph ? pw : ph;
+    const double s = (static_cast<double>(shorter) * picture_size_factor) / static_cast<double>(longer);
+    PicturePlacement place;
+    place.w = static_cast<int32_t>(fmax(static_cast<double>(pw) * s, 1.0));
+    place.h = static_cast<int32_t>(fmax(static_cast<double>(ph) * s, 1.0));
+    place.ox = (a.width - place.w) / 2;
+    place.oy = (a.height - place.h) / 2;
+    return place;
+}
+
+static uint32_t blend_channel(uint32_t paper, uint32_t picture) {
+    return (paper * picture_paper_weight + picture * picture_weight) >> 8;
+}
+
+static uint32_t tint_channel(uint32_t c, uint32_t tint) {
+    return (c * picture_line_weight + tint * picture_tint_weight) >> 8;
+}
+
+void blend_picture(const Arena& a, uint32_t* pixels, const PicturePlacement& place) {
+    for (int32_t y = place.oy; y < place.oy + place.h; y++) {
+        uint32_t* row = pixels + cell_index(a, 0, y);
+        const bool line_row = y % 10 == 0;
+        for (int32_t x = place.ox; x < place.ox + place.w; x++) {
+            const uint32_t p = row[x];
+            uint32_t r = blend_channel(paper_colour >> 16 & 0xFF, p >> 16 & 0xFF);
+            uint32_t g = blend_channel(paper_colour >> 8 & 0xFF, p >> 8 & 0xFF);
+            uint32_t b = blend_channel(paper_colour & 0xFF, p & 0xFF);
+            if (line_row || x % 10 == 0) {
+                r = tint_channel(r, picture_line_tint >> 16 & 0xFF);
+                g = tint_channel(g, picture_line_tint >> 8 & 0xFF);
+                b = tint_channel(b, picture_line_tint & 0xFF);
+            }
+            row[x] = r << 16 | g << 8 | b;
+        }
+    }
+}
+
+// Decodes catalogue entry `index` into its rectangle of the arena image.
+// False when any step fails; the rectangle may then hold part of the picture.
+static bool draw_picture(const Arena& a, uint32_t* pixels, const PictureCatalogue& catalogue, uint64_t index,
+                         PicturePlacement* place) {
+    char path[picture_path_capacity];
+    if (!join_path(path, sizeof path, catalogue.pictures_folder, catalogue.picture_names[index])) return false;
+    JpegPicture picture;
+    if (!open_jpeg_file(&picture, path)) return false;
+    *place = place_picture(a, picture.width, picture.height);
+    const bool drawn = decode_jpeg_scaled(&picture, place->w, place->h, pixels + cell_index(a, place->ox, place->oy),
+                                          a.stride);
+    close_jpeg(&picture);
+    return drawn;
+}
 
 void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
     if (!scenery || !scenery->image.pixels) return;
-    PictureCatalogue& cat = scenery->catalogue;
-    uint64_t k = static_cast<uint64_t>((stage - 1) / 3 + 1);
-    if (k > cat.picture_count) k = cat.picture_count;
-    if (k == cat.picture_choice) return;
-    (void)a;
-    cat.picture_choice = k;
+    PictureCatalogue& catalogue = scenery->catalogue;
+    // Stages below 1 never occur; they would unlock no picture.
+    const int64_t unlocked = stage >= 1 ? (static_cast<int64_t>(stage) - 1) / 3 + 1 : 0;
+    uint64_t k = static_cast<uint64_t>(unlocked);
+    if (k > catalogue.picture_count) k = catalogue.picture_count;
+    if (k == catalogue.picture_choice) return;
+
+    free(scenery->backdrop.pixels);
+    scenery->backdrop.pixels = nullptr;
+    catalogue.picture_choice = k;
+    paint_backdrop(a, scenery);
+    if (k == 0) return;
+
+    // NOTE: the choice is already recorded, so pictures that fail here are not
+    // tried again until a stage unlocks a different count.
+    for (uint64_t index = k; index-- > 0;) {
+        PicturePlacement place;
+        if (!draw_picture(a, scenery->image.pixels, catalogue, index, &place)) {
+            paint_backdrop(a, scenery);
+            continue;
+        }
+        blend_picture(a, scenery->image.pixels, place);
+        const size_t count = static_cast<size_t>(cell_index(a, 0, a.height + 1));
+        scenery->backdrop.pixels = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
+        if (scenery->backdrop.pixels) memcpy(scenery->backdrop.pixels, scenery->image.pixels, count * sizeof(uint32_t));
+        return;
+    }
+}
+
+void release_pictures(Scenery* scenery) {
+    if (!scenery) return;
+    release_names(&scenery->catalogue);
+    free(scenery->backdrop.pixels);
+    scenery->backdrop.pixels = nullptr;
 }

@@ -1,16 +1,53 @@
 // Stage pictures: JPEG files in the images folder, one per three stages, blended
 // under the graph paper.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "core/arena.h"
 
 struct Scenery;
 
+// Longest folder path and longest file name (with terminator) the catalogue holds.
+constexpr size_t picture_path_capacity = 4096;
+constexpr size_t picture_name_capacity = 256;
+
 struct PictureCatalogue {
-    char (*picture_names)[256];  // heap array of names, sorted; null when empty
+    char pictures_folder[picture_path_capacity];  // ends in '/'; empty until a scan built it
+    char (*picture_names)[picture_name_capacity];  // heap array of names, sorted; null when empty
     uint64_t picture_count;
-    uint64_t picture_choice;     // pictures unlocked by the stage last composed
+    uint64_t picture_choice;  // pictures unlocked by the stage last composed, capped by the count
 };
 
+// Where a picture of pw x ph lands in the arena: w x h pixels at (ox, oy).
+struct PicturePlacement {
+    int32_t w, h;
+    int32_t ox, oy;
+};
+
+// Blend constants: the picture washed out towards the paper, lattice lines tinted over it.
+constexpr int32_t picture_paper_weight = 150;
+constexpr int32_t picture_weight = 106;
+constexpr int32_t picture_line_weight = 196;
+constexpr int32_t picture_tint_weight = 60;
+constexpr uint32_t picture_line_tint = 0x00DCCB9Fu;  // RGB(220, 203, 159)
+constexpr double picture_size_factor = 0.93;
+
+// The images folder beside the running executable, with a trailing '/', into out.
+// False when the executable's folder is unknown or the path does not fit.
+bool find_pictures_folder(char* out, size_t size);
+// Lists the decodable .jpg/.jpeg files of folder into the catalogue, sorted by
+// compare_picture_names. A missing or unreadable folder leaves it empty. Any
+// earlier catalogue is released first.
+void scan_pictures(PictureCatalogue* catalogue, const char* folder);
+// Catalogue order: byte-wise after ASCII upper-casing, then byte-wise with case.
+// Returns -1, 0 or +1.
+int compare_picture_names(const char* a, const char* b);
+// Size and offset of a picture of pw x ph (both at least 1) in the arena.
+PicturePlacement place_picture(const Arena& a, uint32_t pw, uint32_t ph);
+// Washes the placed rectangle of the arena image out towards the paper and tints
+// the lattice lines crossing it; bits 24 to 31 come out zero.
+void blend_picture(const Arena& a, uint32_t* pixels, const PicturePlacement& place);
 // Brings the arena image and the saved backdrop up to date for a stage.
 void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage);
+// Tear-down: frees the names and the saved backdrop, zeroes the counts.
+void release_pictures(Scenery* scenery);

@@ -77,3 +77,42 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
     return r;
 }
+
+bool start_background(BackgroundProcess* p, const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env) {
+    p->pid = fork();
+    if (p->pid < 0) return false;
+    if (p->pid == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        apply_env(env);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return true;
+}
+
+int wait_background(BackgroundProcess* p, double timeout_s) {
+    if (p->pid <= 0) return -1;
+    const double deadline = now_s() + timeout_s;
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(p->pid, &status, WNOHANG);
+        if (r == p->pid) break;
+        if (r < 0 || now_s() > deadline) {
+            kill(p->pid, SIGKILL);
+            waitpid(p->pid, &status, 0);
+            p->pid = 0;
+            return -1;
+        }
+        usleep(10000);
+    }
+    p->pid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

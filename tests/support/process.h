@@ -14,3 +14,13 @@ struct ProcessResult {
 // removed from the child's environment. The child is killed after timeout_s.
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& env = {}, double timeout_s = 60.0);
+
+// A child left running in the background, its output discarded.
+struct BackgroundProcess {
+    int pid;
+};
+bool start_background(BackgroundProcess* p, const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {});
+// Waits up to timeout_s for the child to end; its exit code, or -1 when it did
+// not end in time (it is then killed) or did not exit normally.
+int wait_background(BackgroundProcess* p, double timeout_s);

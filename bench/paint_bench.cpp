@@ -1,0 +1,120 @@
+// Cost of one whole paint (compose the layout, present it into the client area)
+// on a 1920 x 1080 monitor's layout, as a ratio to one memcpy of the ScreenBuffer.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "core/arena.h"
+#include "core/match.h"
+#include "render/scenery.h"
+#include "render/screen.h"
+
+// Every heap request of the process is counted, so the benchmark can show that a
+// paint takes none. glibc lets a program supply malloc and reach its own below.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+static uint64_t heap_requests = 0;
+extern "C" void* malloc(size_t n) {
+    heap_requests++;
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+    heap_requests++;
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    heap_requests++;
+    return __libc_realloc(p, n);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct PaintWorld {
+    Arena arena;
+    std::vector<uint32_t> image;
+    Scenery scenery;
+    ScreenBuffer screen;
+    Match match;
+    std::vector<uint32_t> copy;  // the baseline's destination
+    double baseline_ns;
+};
+
+// A match in play with trails on the paper and the pause banner up, so that
+// every element of the layout is drawn.
+void build(PaintWorld& w) {
+    if (!size_arena(&w.arena, 1920, 1080)) abort();
+    Arena& a = w.arena;
+    w.image.assign(static_cast<size_t>(a.height + 1) * a.stride, 0);
+    w.scenery = Scenery{};
+    w.scenery.image.pixels = w.image.data();
+    paint_backdrop(a, &w.scenery);
+    for (int32_t x = 1; x < 700; x++) {
+        mark_trail(a, &w.scenery.image, player_goat, Right, x, a.player_start_y);
+        mark_trail(a, &w.scenery.image, enemy_goat, Right, x, a.enemy_start_y);
+    }
+    if (!create_screen_buffer(&w.screen, a)) abort();
+    w.match = Match{};
+    w.match.state = Paused;
+    w.match.stage = 7;
+    w.match.score = 123456;
+    w.match.steps = 699;
+    w.match.steps_per_second = 158.9;
+    w.match.goats[player_goat] = Goat{ 700, a.player_start_y, Right, -1 };
+    w.match.goats[enemy_goat] = Goat{ 700, a.enemy_start_y, Down, -1 };
+    w.copy.assign(static_cast<size_t>(w.screen.width) * w.screen.height, 0);
+    compose_screen(a, w.match, w.scenery, &w.screen);
+}
+
+void baseline(benchmark::State& state, PaintWorld* w) {
+    const size_t bytes = static_cast<size_t>(w->screen.width) * w->screen.height * sizeof(uint32_t);
+    const Clock::time_point t0 = Clock::now();
+    for (auto _ : state) {
+        memcpy(w->copy.data(), w->screen.pixels, bytes);
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    w->baseline_ns = ns / static_cast<double>(state.iterations());
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void paint(benchmark::State& state, PaintWorld* w, int32_t client_w, int32_t client_h) {
+    std::vector<uint32_t> client(static_cast<size_t>(client_w) * client_h, 0);
+    const PixelView view{ client.data(), client_w, client_h, client_w };
+    uint64_t requests = 0;
+    const Clock::time_point t0 = Clock::now();
+    for (auto _ : state) {
+        const uint64_t before = heap_requests;
+        compose_screen(w->arena, w->match, w->scenery, &w->screen);
+        present_screen(w->screen, view);
+        requests += heap_requests - before;
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["x_memcpy"] = ns / iterations / w->baseline_ns;
+    state.counters["allocs_per_paint"] = static_cast<double>(requests) / iterations;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    PaintWorld w{};
+    build(w);
+    const int32_t cw = w.arena.client_width, ch = w.arena.client_height;
+    // The baseline is registered first so that it runs first and the ratios can use it.
+    benchmark::RegisterBenchmark("baseline_memcpy_screen_buffer", baseline, &w)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("paint_same_size", paint, &w, cw, ch)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("paint_1.5x_larger", paint, &w, cw * 3 / 2, ch * 3 / 2)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    free_screen_buffer(&w.screen);
+    free_arena(&w.arena);
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Breadth-first flood fill over lattice points (reach_count).
+#include "enemy/reach.h"
+#include <cstring>
+#include "enemy/grid_scan.h"
+
+// The four hop tests of the fill, reading the ten cells after the cell at p.
+static inline bool hop_right_free(const uint8_t* p) {
+    uint16_t tail;
+    memcpy(&tail, p + 9, 2);
+    return (load8(p + 1) | tail) == 0;
+}
+static inline bool hop_left_free(const uint8_t* p) {
+    uint16_t tail;
+    memcpy(&tail, p - 10, 2);
+    return (load8(p - 8) | tail) == 0;
+}
+static inline bool hop_column_free(const uint8_t* p, int64_t step) {
+    return (p[step] | p[2 * step] | p[3 * step] | p[4 * step] | p[5 * step] | p[6 * step] | p[7 * step] |
+            p[8 * step] | p[9 * step] | p[10 * step]) == 0;
+}
+
+static inline int64_t visited_index(const Arena& a, int32_t x, int32_t y) {
+    return static_cast<int64_t>(y / 10) * a.lattice_columns + x / 10;
+}
+
+int32_t reach_count(Arena& a, Position start, Position forbidden, int32_t cap) {
+    // A start off the grid would index the scratch out of bounds, and nothing can
+    // be reached from there without crossing a wall line.
+    if (start.x < 0 || start.y < 0 || start.x > a.width || start.y > a.height) return 1;
+    // NOTE: a full clear costs about as much as filling a few dozen points;
+    // measured, a generation scheme bought nothing worth the extra state.
+    memset(a.reach_visited, 0, static_cast<size_t>(a.lattice_columns) * a.lattice_rows);
+    uint8_t* visited = a.reach_visited;
+    Position* queue = a.reach_queue;
+    queue[0] = start;
+    visited[visited_index(a, start.x, start.y)] = 1;
+    if (cap <= 1) return 1;
+
+    const int64_t stride = a.stride;
+    const int32_t w = a.width, h = a.height;
+    int32_t count = 1;
+    int32_t head = 0;
+    do {
+        const Position p = queue[head];
+        const uint8_t* cell = a.occupancy + cell_index(a, p.x, p.y);
+        // Only the start can lie on a wall line, where a row or column is closed.
+        const bool row_open = p.y > 0 && p.y < h;
+        const bool column_open = p.x > 0 && p.x < w;
+        // Neighbours in the order Right, Down, Left, Up; each hop is read only
+        // when the cheaper tests have let its end point through.
+        if (row_open && p.x + 10 < w && !(p.x + 10 == forbidden.x && p.y == forbidden.y)) {
+            uint8_t& v = visited[visited_index(a, p.x + 10, p.y)];
+            if (!v && hop_right_free(cell)) { v = 1; queue[count++] = { p.x + 10, p.y }; }
+        }
+        if (column_open && p.y + 10 < h && !(p.x == forbidden.x && p.y + 10 == forbidden.y)) {
+            uint8_t& v = visited[visited_index(a, p.x, p.y + 10)];
+            if (!v && hop_column_free(cell, stride)) { v = 1; queue[count++] = { p.x, p.y + 10 }; }
+        }
+        if (row_open && p.x - 10 > 0 && !(p.x - 10 == forbidden.x && p.y == forbidden.y)) {
+            uint8_t& v = visited[visited_index(a, p.x - 10, p.y)];
+            if (!v && hop_left_free(cell)) { v = 1; queue[count++] = { p.x - 10, p.y }; }
+        }
+        if (column_open && p.y - 10 > 0 && !(p.x == forbidden.x && p.y - 10 == forbidden.y)) {
+            uint8_t& v = visited[visited_index(a, p.x, p.y - 10)];
+            if (!v && hop_column_free(cell, -stride)) { v = 1; queue[count++] = { p.x, p.y - 10 }; }
+        }
+        head++;
+    } while (head < count && count < cap);
+    return count;
+}

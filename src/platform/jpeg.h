@@ -1,0 +1,34 @@
+// Reading JPEG pictures: the size from the header, and the pixels area-averaged
+// to any size as 0x00RRGGBB words. Every failure (unreadable, corrupt, truncated,
+// too large) is a return value; nothing is printed and nothing stays allocated.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The decoder's own state; only the platform sees inside.
+struct JpegDecoder;
+
+// One open picture: header read, pixels not decoded yet.
+struct JpegPicture {
+    JpegDecoder* decoder;  // null when not open
+    uint32_t width;        // from the header, never 0 while open
+    uint32_t height;
+};
+
+// A decode never produces an intermediate image wider or taller than this, and
+// never lets the decoder's whole-image buffers (progressive and multi-scan
+// pictures) take more than the budget.
+constexpr int32_t jpeg_max_decoded_side = 16384;
+constexpr long jpeg_memory_budget = 160L * 1024 * 1024;
+
+// Opens a regular file and reads its header. False (and nothing open) when the
+// file is missing, not a regular file, or not a JPEG this decoder handles.
+bool open_jpeg_file(JpegPicture* picture, const char* path);
+// The same for a JPEG held in memory, which must outlive the open picture.
+bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size);
+// Decodes the open picture once, area-averaged to w x h (each at least 1):
+// pixel (x, y) goes to out[y * out_stride + x] as 0x00RRGGBB. False on any
+// failure; out may then hold part of the picture. The picture stays open.
+bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* out, int64_t out_stride);
+// Releases the decoder and the file; safe on a picture that is not open.
+void close_jpeg(JpegPicture* picture);

@@ -1,0 +1,21 @@
+// Where the stage pictures come from: the folder of the running executable and
+// a listing of the regular files in one folder. Names are bytes, as the file
+// system holds them.
+#pragma once
+#include <cstddef>
+
+// One folder being listed; handle is null when none is open.
+struct FolderListing {
+    void* handle;
+};
+
+// The folder holding the running executable (links resolved), with a trailing
+// '/', into out. False when it is unknown or does not fit in size bytes.
+bool executable_folder(char* out, size_t size);
+// Starts listing a folder. False when it cannot be opened (missing, no access).
+bool open_folder_listing(FolderListing* listing, const char* folder);
+// The next entry that is a regular file (or a link to one), in the order the
+// file system gives; null at the end. The name lives until the next call.
+const char* next_regular_file(FolderListing* listing);
+// Ends the listing; safe when none is open.
+void close_folder_listing(FolderListing* listing);

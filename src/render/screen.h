@@ -1,0 +1,70 @@
+// The whole window's picture: the layout composed off-screen in the ScreenBuffer
+// from the match, then presented into a client area of any size.
+#pragma once
+#include <cstdint>
+#include "core/arena.h"
+#include "core/match.h"
+#include "render/scenery.h"
+#include "render/surface.h"
+
+// client_width x client_height pixels, 0x00RRGGBB, rows without gaps.
+// pixels is null until create_screen_buffer succeeds.
+struct ScreenBuffer {
+    uint32_t* pixels;
+    int32_t width;
+    int32_t height;
+};
+
+// Where the layout lands in a client area: (ox, oy), dw x dh pixels.
+struct LayoutFit {
+    int32_t ox, oy, dw, dh;
+};
+
+// Colours of the layout, 0x00RRGGBB.
+constexpr uint32_t background_colour = rgb(25, 23, 38);
+constexpr uint32_t credits_colour = rgb(185, 170, 200);
+constexpr uint32_t title_shadow_colour = rgb(88, 50, 105);
+constexpr uint32_t teal_colour = rgb(116, 232, 221);   // title first word, STAGE, left legend
+constexpr uint32_t amber_colour = rgb(255, 208, 116);  // title second word, TIME, Won
+constexpr uint32_t rose_colour = rgb(255, 147, 171);   // SCORE, Lost
+constexpr uint32_t panel_box_colour = rgb(37, 35, 54);
+constexpr uint32_t panel_value_colour = rgb(255, 247, 222);
+constexpr uint32_t arena_frame_colour = rgb(176, 141, 92);
+constexpr uint32_t right_legend_colour = rgb(146, 185, 255);
+constexpr uint32_t help_line_colour = rgb(194, 180, 215);
+constexpr uint32_t banner_box_colour = rgb(31, 26, 46);
+constexpr uint32_t banner_hint_colour = rgb(244, 233, 252);
+
+// What the banner says in a state; title is null for Running (no banner).
+struct StateBanner {
+    const char* title;
+    uint32_t colour;
+    const char* hint;
+};
+
+// Takes the buffer's memory for the arena's layout size. False (and no memory
+// held) when the allocation fails.
+bool create_screen_buffer(ScreenBuffer* b, const Arena& a);
+// Gives the memory back; safe on a buffer that holds none.
+void free_screen_buffer(ScreenBuffer* b);
+// The buffer as a pixel view.
+PixelView screen_view(const ScreenBuffer& b);
+
+// The banner of a MatchState; any value that is no state shows like Ready.
+StateBanner state_banner(uint32_t state);
+// Whole playing seconds of the stage: trunc(steps / steps_per_second), 0 when
+// that is not a number and held at the largest 32-bit value when beyond it.
+uint32_t stage_seconds(const Match& m);
+// The largest same-shaped rectangle for a layout of lw x lh in a client of
+// cw x ch, centred (all sizes positive).
+LayoutFit fit_layout(int32_t cw, int32_t ch, int32_t lw, int32_t lh);
+
+// Draws one panel: box, accent bar, caption and value centred in it.
+void draw_panel(DrawSurface* s, int32_t x, int32_t w, uint32_t accent, const char* caption, const char* value);
+// Recomposes the whole layout into the buffer from the match and the arena image.
+// Does nothing when the buffer has no memory or is not the arena's layout size.
+void compose_screen(const Arena& a, const Match& m, const Scenery& scenery, ScreenBuffer* b);
+// Shows the composed buffer in the client area: an unscaled copy at the exact
+// size, otherwise nearest-scaled into fit_layout's rectangle with dark bars round it.
+// An empty client or buffer draws nothing.
+void present_screen(const ScreenBuffer& b, PixelView client);

@@ -1,0 +1,172 @@
+// The look-ahead and the enemy's heading choice: probe outcomes, worked
+// positions for every draw, the random draws taken, and the grid given back.
+#include <gtest/gtest.h>
+#include <random>
+#include "enemy/enemy.h"
+#include "enemy/look_ahead.h"
+#include "enemy_test_arena.h"
+
+namespace {
+
+// Rng states spread over the generator's cycle, plus states whose draws hit the
+// jitter's extremes for the chosen candidates (found by scanning).
+std::vector<uint32_t> many_rng_states() {
+    std::vector<uint32_t> states;
+    Match m{};
+    for (int32_t i = 0; i < 600; i++) states.push_back(xorshift32_next(m));
+    for (uint32_t s = 1; s <= 5; s++) states.push_back(s);
+    return states;
+}
+
+// First state from which draw number i gives residue ri and draw j gives rj (mod 1000).
+uint32_t state_with_residues(int32_t i, uint32_t ri, int32_t j, uint32_t rj) {
+    Match m{};
+    for (;;) {
+        const uint32_t s = xorshift32_next(m);
+        Match probe{};
+        probe.rng_state = s;
+        uint32_t draws[3];
+        for (uint32_t& d : draws) d = xorshift32_next(probe) % 1000u;
+        if (draws[i] == ri && draws[j] == rj) return s;
+    }
+}
+
+Match match_at(int32_t stage, Goat player, Goat enemy, uint32_t rng) {
+    Match m{};
+    m.stage = stage;
+    m.state = Running;
+    m.goats[player_goat] = player;
+    m.goats[enemy_goat] = enemy;
+    m.rng_state = rng;
+    return m;
+}
+
+}  // namespace
+
+TEST(EnemyLookAhead, ProbeOutcomesLeaveTheGridAsFound) {
+    TestArena t{ 800, 600 };
+    Arena& a = t.a;
+    mark_runs(a, { { 150, 80, 150, 120 } });  // a wall of trail across row 100 at x = 150
+    struct Case { const char* what; Goat player, enemy; int32_t depth; double expected; };
+    const Case cases[] = {
+        { "head-on in the first move", { 100, 300, Right, -1 }, { 102, 300, Left, -1 }, 3, -2.0 },
+        { "head-on in the fourth move", { 100, 300, Right, -1 }, { 108, 300, Left, -1 }, 3, -2.0 },
+        { "enemy runs into a trail in move 5", { 300, 300, Right, -1 }, { 145, 100, Right, -1 }, 3, -51.0 },
+        { "player runs into a trail in move 3", { 147, 110, Right, -1 }, { 300, 300, Right, -1 }, 2, 50.0 },
+        { "both crash in the same move", { 148, 90, Right, -1 }, { 148, 110, Right, -1 }, 4, -2.0 },
+        { "enemy crosses the player's fresh trail", { 200, 400, Up, -1 }, { 195, 397, Right, -1 }, 1, -49.0 },
+        { "player crosses the enemy's fresh trail", { 195, 397, Right, -1 }, { 200, 400, Up, -1 }, 1, 49.0 },
+        { "enemy runs into the wall", { 300, 300, Right, -1 }, { 595, 200, Right, -1 }, 4, -52.0 },
+        // Open ground, depth 1: equal openness, so the leaf is the evaluation at (210, 200) / (270, 180).
+        { "leaf in the open", { 200, 200, Right, -1 }, { 270, 170, Down, -1 }, 1, 1.5176 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> before = grid_copy(a);
+        EXPECT_NEAR(look_ahead(a, c.player, c.enemy, c.depth, 0.616), c.expected, 1e-12);
+        EXPECT_TRUE(grid_copy(a) == before);
+    }
+}
+
+TEST(EnemyLookAhead, DeepSearchOnBusyGridGivesGridBack) {
+    TestArena t{ 1920, 1080 };
+    Arena& a = t.a;
+    std::mt19937 gen(7);
+    // Random trails of both goats, with many short crossings near the search.
+    for (int32_t i = 0; i < 400; i++) {
+        const int32_t x = 10 * static_cast<int32_t>(gen() % 60) + 400, y = 10 * static_cast<int32_t>(gen() % 40) + 200;
+        const int32_t len = static_cast<int32_t>(gen() % 40);
+        if (gen() & 1) mark_runs(a, { { x, y, x + len, y } }, static_cast<uint8_t>(1 + (i & 1)));
+        else mark_runs(a, { { x, y, x, y + len } }, static_cast<uint8_t>(1 + (i & 1)));
+    }
+    mark_cell(a, 700, 400, PlayerTrail);
+    mark_cell(a, 740, 380, EnemyTrail);
+    const std::vector<uint8_t> before = grid_copy(a);
+    for (int32_t h = 0; h < 4; h++) {
+        look_ahead(a, { 700, 400, Right, -1 }, { 740, 380, h, -1 }, 4, 0.9);
+        ASSERT_TRUE(grid_copy(a) == before) << "enemy heading " << h;
+    }
+    Match m = match_at(30, { 700, 400, Up, -1 }, { 740, 380, Left, -1 }, 12345u);
+    choose_enemy_heading(a, m, 1);
+    EXPECT_TRUE(grid_copy(a) == before);
+}
+
+// Decisions whose outcome is fixed whatever the draws: the result, and how many
+// numbers the decision drew (one per candidate that passed the room filter).
+TEST(EnemyHeadingChoice, FixedOutcomesForEveryDraw) {
+    TestArena t{ 800, 600 };
+    Arena& a = t.a;
+    struct Case {
+        const char* what;
+        int32_t stage;
+        Goat player, enemy;
+        std::vector<TrailRun> trails;
+        int32_t expected;
+        int32_t alternative;  // a second accepted result, or NoHeading
+        int32_t draws;
+    };
+    const Case cases[] = {
+        { "corner: only Up has a free hop", 3, { 400, 300, Right, -1 }, { 200, 200, Right, -1 },
+          { { 200, 200, 210, 200 }, { 200, 201, 200, 210 } }, Up, NoHeading, 1 },
+        { "dead-end pocket ahead", 3, { 400, 300, Right, -1 }, { 200, 200, Right, -1 },
+          { { 200, 200, 200, 200 }, { 201, 190, 230, 190 }, { 201, 210, 230, 210 }, { 230, 190, 230, 210 },
+            { 201, 190, 201, 199 }, { 201, 201, 201, 210 } },
+          Down, Up, 2 },
+        { "stage 5, enemy ahead and above the player", 5, { 200, 200, Right, -1 }, { 270, 170, Right, -1 },
+          { { 200, 200, 200, 200 }, { 270, 170, 270, 170 } }, Down, NoHeading, 3 },
+        { "stage 5, enemy below and right of the player", 5, { 200, 200, Down, -1 }, { 260, 290, Down, -1 },
+          { { 200, 200, 200, 200 }, { 260, 290, 260, 290 } }, Left, NoHeading, 3 },
+    };
+    std::vector<uint32_t> states = many_rng_states();
+    // The jitter at its extremes: straight on high and the right turn low, and the right turn low and the left
+    // turn high.
+    states.push_back(state_with_residues(0, 999, 1, 0));
+    states.push_back(state_with_residues(1, 0, 2, 999));
+    states.push_back(state_with_residues(0, 0, 1, 999));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_grid(a);
+        mark_runs(a, c.trails);
+        const std::vector<uint8_t> before = grid_copy(a);
+        for (uint32_t s : states) {
+            Match m = match_at(c.stage, c.player, c.enemy, s);
+            const int32_t h = choose_enemy_heading(a, m, 0);
+            if (h != c.alternative) {
+                EXPECT_EQ(h, c.expected) << "rng " << s;
+            }
+            EXPECT_EQ(m.rng_state, state_after_draws(s, c.draws)) << "rng " << s;
+        }
+        EXPECT_TRUE(grid_copy(a) == before);
+    }
+}
+
+TEST(EnemyHeadingChoice, NoDecisionAndFallbacks) {
+    TestArena t{ 800, 600 };
+    Arena& a = t.a;
+    struct Case {
+        const char* what;
+        Goat enemy;
+        std::vector<TrailRun> trails;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        { "between lattice points the heading stays", { 205, 200, Up, -1 }, { { 205, 199, 205, 199 } }, Up },
+        { "on the wall line the heading stays", { 0, 200, Right, -1 }, { { 1, 200, 1, 200 } }, Right },
+        { "no free hop: the longest run (right turn)", { 200, 200, Right, -1 },
+          { { 202, 200, 202, 200 }, { 200, 207, 200, 207 }, { 200, 195, 200, 195 } }, Down },
+        { "no free hop: the longest run (left turn)", { 200, 200, Right, -1 },
+          { { 202, 200, 202, 200 }, { 200, 203, 200, 203 }, { 200, 195, 200, 195 } }, Up },
+        { "no free hop, equal runs: straight on", { 200, 200, Right, -1 },
+          { { 201, 200, 201, 200 }, { 200, 201, 200, 201 }, { 200, 199, 200, 199 } }, Right },
+        { "equal longest runs: the earlier candidate stays", { 200, 200, Down, -1 },
+          { { 200, 201, 200, 201 }, { 195, 200, 195, 200 }, { 205, 200, 205, 200 } }, Left },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_grid(a);
+        mark_runs(a, c.trails);
+        Match m = match_at(7, { 400, 300, Right, -1 }, c.enemy, 99u);
+        EXPECT_EQ(choose_enemy_heading(a, m, 0), c.expected);
+        EXPECT_EQ(m.rng_state, 99u);
+    }
+}

@@ -1,0 +1,286 @@
+// The JPEG decoder behind the stage pictures: colours of every supported kind,
+// the area-average resampling against an independent reference, and clean
+// failure on damaged and hostile files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "platform/jpeg.h"
+#include "support/jpeg_fixtures.h"
+
+namespace {
+
+int channel(uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFF); }
+
+// Decodes bytes to w x h through the memory source; empty on failure.
+std::vector<uint32_t> decode_bytes(const std::vector<uint8_t>& bytes, int w, int h) {
+    JpegPicture picture;
+    if (!open_jpeg_memory(&picture, bytes.data(), bytes.size())) return {};
+    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), 0xDEADBEEFu);
+    const bool ok = decode_jpeg_scaled(&picture, w, h, out.data(), w);
+    close_jpeg(&picture);
+    if (!ok) out.clear();
+    return out;
+}
+
+struct ColourCase {
+    const char* name;
+    JpegKind kind;
+    uint32_t colour;  // what goes in
+    uint32_t expect;  // what comes out
+};
+
+class PicturesDecodeColour : public testing::TestWithParam<ColourCase> {};
+
+// Every kind of file must come out as 0x00RRGGBB with the right channel order,
+// and only the requested rectangle of the destination is written.
+TEST_P(PicturesDecodeColour, SolidPictureKeepsItsColourAndStaysInItsRectangle) {
+    const ColourCase& c = GetParam();
+    const std::vector<uint8_t> jpeg = solid_jpeg(c.colour, 40, 30, c.kind);
+    ASSERT_FALSE(jpeg.empty());
+    JpegPicture picture;
+    ASSERT_TRUE(open_jpeg_memory(&picture, jpeg.data(), jpeg.size()));
+    EXPECT_EQ(picture.width, 40u);
+    EXPECT_EQ(picture.height, 30u);
+    const int w = 13, h = 7, stride = 16, rows = 9;
+    const uint32_t canary = 0xA5A5A5A5u;
+    std::vector<uint32_t> out(static_cast<size_t>(stride) * rows, canary);
+    ASSERT_TRUE(decode_jpeg_scaled(&picture, w, h, out.data() + stride + 1, stride));
+    close_jpeg(&picture);
+    for (int y = 0; y < rows; y++) {
+        for (int x = 0; x < stride; x++) {
+            const uint32_t p = out[static_cast<size_t>(y) * stride + x];
+            if (y >= 1 && y < 1 + h && x >= 1 && x < 1 + w) {
+                EXPECT_EQ(p >> 24, 0u) << x << "," << y;
+                for (int shift : { 16, 8, 0 })
+                    EXPECT_NEAR(channel(p, shift), channel(c.expect, shift), 2) << x << "," << y << " shift " << shift;
+            } else {
+                EXPECT_EQ(p, canary) << "written outside at " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeColour,
+    testing::Values(ColourCase{ "baseline", JpegKind::Baseline, 0x00C8641Eu, 0x00C8641Eu },
+                    ColourCase{ "progressive", JpegKind::Progressive, 0x001E64C8u, 0x001E64C8u },
+                    ColourCase{ "gray", JpegKind::Gray, 0x004D0000u, 0x004D4D4Du },
+                    ColourCase{ "cmyk", JpegKind::Cmyk, 0x00C8641Eu, 0x00C8641Eu },
+                    ColourCase{ "ycck", JpegKind::Ycck, 0x0032A0F0u, 0x0032A0F0u },
+                    ColourCase{ "black", JpegKind::Baseline, 0x00000000u, 0x00000000u },
+                    ColourCase{ "white", JpegKind::Baseline, 0x00FFFFFFu, 0x00FFFFFFu }),
+    [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+
+// A gray picture of 4 x 3 blocks of 8 x 8 pixels, each block its own level.
+// Constant blocks survive JPEG at quality 100 and every DCT scaling exactly, so
+// the decoded picture is a known step function that can be averaged by hand.
+constexpr int block_levels[3][4] = { { 0, 255, 40, 200 }, { 90, 10, 250, 130 }, { 180, 60, 120, 5 } };
+
+double block_level_at(double x, double y) { return block_levels[static_cast<int>(y) / 8][static_cast<int>(x) / 8]; }
+
+// The mean of the step function over target pixel (tx, ty) of a w x h target,
+// integrated piece by piece between the source pixel borders it crosses.
+double reference_mean(int tx, int ty, int w, int h) {
+    const double x0 = 32.0 * tx / w, x1 = 32.0 * (tx + 1) / w;
+    const double y0 = 24.0 * ty / h, y1 = 24.0 * (ty + 1) / h;
+    double total = 0;
+    for (double y = y0; y < y1;) {
+        const double ny = std::fmin(std::floor(y) + 1, y1);
+        for (double x = x0; x < x1;) {
+            const double nx = std::fmin(std::floor(x) + 1, x1);
+            total += block_level_at(x, y) * (nx - x) * (ny - y);
+            x = nx;
+        }
+        y = ny;
+    }
+    return total / ((x1 - x0) * (y1 - y0));
+}
+
+struct SizeCase {
+    int w, h;
+};
+
+class PicturesDecodeAreaAverage : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(PicturesDecodeAreaAverage, EachTargetPixelIsTheAreaWeightedMeanOfWhatItCovers) {
+    const SizeCase& c = GetParam();
+    std::vector<uint32_t> pixels(32 * 24);
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 32; x++) pixels[static_cast<size_t>(y) * 32 + x] = static_cast<uint32_t>(block_levels[y / 8][x / 8]) << 16;
+    const std::vector<uint8_t> jpeg = encode_jpeg(pixels, 32, 24, JpegKind::Gray);
+    const std::vector<uint32_t> out = decode_bytes(jpeg, c.w, c.h);
+    ASSERT_EQ(out.size(), static_cast<size_t>(c.w) * static_cast<size_t>(c.h));
+    for (int ty = 0; ty < c.h; ty++) {
+        for (int tx = 0; tx < c.w; tx++) {
+            const uint32_t p = out[static_cast<size_t>(ty) * c.w + tx];
+            const double expect = reference_mean(tx, ty, c.w, c.h);
+            ASSERT_NEAR(channel(p, 16), expect, 0.5 + 1e-9) << "pixel " << tx << "," << ty << " of " << c.w << "x" << c.h;
+            ASSERT_EQ(channel(p, 8), channel(p, 16));
+            ASSERT_EQ(channel(p, 0), channel(p, 16));
+        }
+    }
+}
+
+// Reductions that use each DCT scaling, fractional reductions, identity,
+// enlargements by whole and fractional factors, and mixed directions.
+INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeAreaAverage,
+    testing::Values(SizeCase{ 4, 3 }, SizeCase{ 8, 6 }, SizeCase{ 16, 12 }, SizeCase{ 5, 3 }, SizeCase{ 7, 5 },
+                    SizeCase{ 1, 1 }, SizeCase{ 3, 2 }, SizeCase{ 32, 24 }, SizeCase{ 31, 23 }, SizeCase{ 48, 36 },
+                    SizeCase{ 64, 48 }, SizeCase{ 100, 3 }, SizeCase{ 2, 70 }),
+    [](const testing::TestParamInfo<SizeCase>& info) {
+        return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+    });
+
+// A temporary folder for files that must go through the file path.
+class PicturesDecodeFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/wimbo-pictures-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + folder + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+    std::string folder;
+};
+
+std::vector<uint8_t> noisy_jpeg(int w, int h, JpegKind kind) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    uint32_t state = 12345;
+    for (uint32_t& p : pixels) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        p = state & 0x00FFFFFFu;
+    }
+    return encode_jpeg(pixels, w, h, kind, 90);
+}
+
+struct BadCase {
+    const char* name;
+    bool header_ok;  // whether the header alone still reads
+    std::vector<uint8_t> (*make)();
+};
+
+std::vector<uint8_t> truncated_baseline() {
+    std::vector<uint8_t> j = noisy_jpeg(64, 64, JpegKind::Baseline);
+    j.resize(j.size() / 2);
+    return j;
+}
+std::vector<uint8_t> truncated_progressive() {
+    std::vector<uint8_t> j = noisy_jpeg(64, 64, JpegKind::Progressive);
+    j.resize(j.size() / 2);
+    return j;
+}
+std::vector<uint8_t> header_only() {
+    std::vector<uint8_t> j = noisy_jpeg(64, 64, JpegKind::Baseline);
+    j.resize(scan_data_offset(j));
+    return j;
+}
+// A few bytes that claim a picture of 60000 x 60000 (3.6 gigapixels).
+std::vector<uint8_t> huge_baseline() {
+    std::vector<uint8_t> j = noisy_jpeg(16, 16, JpegKind::Baseline);
+    set_declared_size(&j, 60000, 60000);
+    return j;
+}
+// Progressive pictures keep all coefficients: 16000 x 16000 would want 1.5 GB.
+std::vector<uint8_t> huge_progressive() {
+    std::vector<uint8_t> j = noisy_jpeg(16, 16, JpegKind::Progressive);
+    set_declared_size(&j, 16000, 16000);
+    return j;
+}
+std::vector<uint8_t> zero_width() {
+    std::vector<uint8_t> j = noisy_jpeg(16, 16, JpegKind::Baseline);
+    set_declared_size(&j, 0, 16);
+    return j;
+}
+std::vector<uint8_t> not_a_jpeg() {
+    const char text[] = "GIF89a this is no JPEG at all";
+    return std::vector<uint8_t>(text, text + sizeof text);
+}
+std::vector<uint8_t> empty() { return {}; }
+// Scan data cut by an end-of-image marker in the middle of the picture.
+std::vector<uint8_t> early_end_marker() {
+    std::vector<uint8_t> j = noisy_jpeg(64, 64, JpegKind::Baseline);
+    const size_t middle = scan_data_offset(j) + (j.size() - scan_data_offset(j)) / 3;
+    j[middle] = 0xFF;
+    j[middle + 1] = 0xD9;
+    return j;
+}
+
+class PicturesDecodeBad : public PicturesDecodeFiles, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(PicturesDecodeBad, FailsCleanlyThroughFileAndMemory) {
+    const BadCase& c = GetParam();
+    const std::vector<uint8_t> bytes = c.make();
+    const std::string path = folder + "/bad.jpg";
+    ASSERT_TRUE(write_bytes(path, bytes));
+    std::vector<uint32_t> out(260 * 260);
+    for (int from_file = 0; from_file < 2; from_file++) {
+        JpegPicture picture;
+        const bool opened = from_file ? open_jpeg_file(&picture, path.c_str())
+                                      : open_jpeg_memory(&picture, bytes.data(), bytes.size());
+        EXPECT_EQ(opened, c.header_ok) << (from_file ? "file" : "memory");
+        EXPECT_EQ(picture.decoder != nullptr, opened);
+        if (opened) {
+            EXPECT_FALSE(decode_jpeg_scaled(&picture, 260, 260, out.data(), 260));
+        }
+        close_jpeg(&picture);
+        EXPECT_EQ(picture.decoder, nullptr);
+        EXPECT_EQ(picture.width, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeBad,
+    testing::Values(BadCase{ "truncated_baseline", true, truncated_baseline },
+                    BadCase{ "truncated_progressive", true, truncated_progressive },
+                    BadCase{ "header_only", true, header_only },
+                    BadCase{ "huge_baseline", true, huge_baseline },
+                    BadCase{ "huge_progressive", true, huge_progressive },
+                    BadCase{ "early_end_marker", true, early_end_marker },
+                    BadCase{ "zero_width", false, zero_width },
+                    BadCase{ "not_a_jpeg", false, not_a_jpeg },
+                    BadCase{ "empty", false, empty }),
+    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PicturesDecodeFiles, HugeDeclaredSizeIsReportedByTheHeader) {
+    const std::vector<uint8_t> bytes = huge_baseline();
+    JpegPicture picture;
+    ASSERT_TRUE(open_jpeg_memory(&picture, bytes.data(), bytes.size()));
+    EXPECT_EQ(picture.width, 60000u);
+    EXPECT_EQ(picture.height, 60000u);
+    close_jpeg(&picture);
+}
+
+TEST_F(PicturesDecodeFiles, OnlyRegularFilesOpen) {
+    const std::string fifo = folder + "/pipe.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sub = folder + "/sub.jpg";
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    for (const std::string& path : { fifo, sub, folder + "/missing.jpg" }) {
+        JpegPicture picture;
+        EXPECT_FALSE(open_jpeg_file(&picture, path.c_str())) << path;
+        EXPECT_EQ(picture.decoder, nullptr);
+    }
+}
+
+TEST_F(PicturesDecodeFiles, DecodesOncePerOpenAndRejectsBadTargets) {
+    const std::string path = folder + "/a.jpg";
+    ASSERT_TRUE(write_bytes(path, solid_jpeg(0x00336699u, 24, 16)));
+    std::vector<uint32_t> out(48 * 32);
+    JpegPicture picture;
+    ASSERT_TRUE(open_jpeg_file(&picture, path.c_str()));
+    EXPECT_FALSE(decode_jpeg_scaled(&picture, 0, 5, out.data(), 48));
+    EXPECT_FALSE(decode_jpeg_scaled(&picture, 5, 5, out.data(), 4));  // stride narrower than a row
+    EXPECT_TRUE(decode_jpeg_scaled(&picture, 48, 32, out.data(), 48));
+    EXPECT_FALSE(decode_jpeg_scaled(&picture, 48, 32, out.data(), 48));
+    close_jpeg(&picture);
+    EXPECT_FALSE(decode_jpeg_scaled(&picture, 48, 32, out.data(), 48));
+}
+
+}  // namespace

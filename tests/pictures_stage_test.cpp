@@ -1,0 +1,312 @@
+// Stage pictures end to end: the catalogue scan and its order, placement and
+// blending of a picture in the arena, the choice by stage with its fallbacks,
+// and the saved backdrop.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "render/scenery.h"
+#include "render/stage_pictures.h"
+#include "support/jpeg_fixtures.h"
+
+namespace {
+
+constexpr uint32_t black = 0x00000000u;
+constexpr uint32_t white = 0x00FFFFFFu;
+
+// A temporary images folder and a 600 x 280 arena with its image.
+class PicturesStage : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/wimbo-images-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        arena.width = 600;
+        arena.height = 280;
+        arena.stride = 601;
+        image.assign(601 * 281, 0xFFFFFFFFu);
+        scenery.image.pixels = image.data();
+    }
+    void TearDown() override {
+        release_pictures(&scenery);
+        std::string command = "rm -rf '" + folder + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+    void put(const std::string& name, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(write_bytes(folder + "/" + name, bytes));
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> list;
+        for (uint64_t i = 0; i < scenery.catalogue.picture_count; i++) list.push_back(scenery.catalogue.picture_names[i]);
+        return list;
+    }
+    uint32_t pixel(int32_t x, int32_t y) const { return image[static_cast<size_t>(cell_index(arena, x, y))]; }
+    // Plain graph paper, by the rule, independent of paint_backdrop.
+    static uint32_t paper_at(const Arena& a, int32_t x, int32_t y) {
+        if (x == 0 || y == 0 || x == a.width || y == a.height) return border_colour;
+        if (x % 10 == 0 || y % 10 == 0) return lattice_line_colour;
+        return paper_colour;
+    }
+    bool shows_plain_paper() const {
+        for (int32_t y = 0; y <= arena.height; y++)
+            for (int32_t x = 0; x <= arena.width; x++)
+                if (pixel(x, y) != paper_at(arena, x, y)) return false;
+        return true;
+    }
+
+    std::string folder;
+    Arena arena = {};
+    std::vector<uint32_t> image;
+    Scenery scenery = {};
+};
+
+TEST_F(PicturesStage, ScanKeepsJpegFilesOnlyInCaseInsensitiveOrder) {
+    const std::vector<uint8_t> good = solid_jpeg(black, 8, 8);
+    ASSERT_FALSE(good.empty());
+    for (const char* name : { "b.jpg", "c.JPEG", "a.jpg", "A.jpg", "d.Jpeg", "img2.jpg", "img10.jpg", "_u.jpg",
+                              "x.jpg.txt", "e.jpe", "jpg", "notes.txt", ".jpeg" })
+        put(name, good);
+    put("broken.jpg", { 'n', 'o', 'p', 'e' });
+    put("zero.jpg", {});
+    ASSERT_EQ(mkdir((folder + "/photos.jpg").c_str(), 0700), 0);
+    put("photos.jpg/inside.jpg", good);
+    ASSERT_EQ(symlink((folder + "/a.jpg").c_str(), (folder + "/link.jpg").c_str()), 0);
+    ASSERT_EQ(symlink((folder + "/gone.jpg").c_str(), (folder + "/dangling.jpg").c_str()), 0);
+    ASSERT_EQ(symlink((folder + "/photos.jpg").c_str(), (folder + "/dir-link.jpg").c_str()), 0);
+
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    const std::vector<std::string> expect = { ".jpeg", "A.jpg", "a.jpg", "b.jpg", "c.JPEG", "d.Jpeg",
+                                              "img10.jpg", "img2.jpg", "link.jpg", "_u.jpg" };
+    EXPECT_EQ(names(), expect);
+    EXPECT_EQ(std::string(scenery.catalogue.pictures_folder), folder + "/");
+    EXPECT_EQ(scenery.catalogue.picture_choice, 0u);
+}
+
+std::string numbered_name(int i) {
+    char name[32];
+    snprintf(name, sizeof name, "p%d.jpg", 100 + i);
+    return name;
+}
+
+TEST_F(PicturesStage, ScanGrowsPastEveryCapacityStep) {
+    const std::vector<uint8_t> good = solid_jpeg(white, 8, 8);
+    for (int i = 39; i >= 0; i--) put(numbered_name(i), good);
+    scan_pictures(&scenery.catalogue, (folder + "/").c_str());
+    ASSERT_EQ(scenery.catalogue.picture_count, 40u);
+    for (int i = 0; i < 40; i++) EXPECT_EQ(names()[static_cast<size_t>(i)], numbered_name(i));
+}
+
+TEST_F(PicturesStage, MissingFolderGivesAnEmptyCatalogueAndPlainPaper) {
+    scan_pictures(&scenery.catalogue, (folder + "/no-such-folder").c_str());
+    EXPECT_EQ(scenery.catalogue.picture_count, 0u);
+    EXPECT_EQ(scenery.catalogue.picture_names, nullptr);
+    compose_stage_picture(arena, &scenery, 1);
+    paint_backdrop(arena, &scenery);
+    EXPECT_TRUE(shows_plain_paper());
+    EXPECT_EQ(scenery.backdrop.pixels, nullptr);
+}
+
+struct NamePair {
+    const char* a;
+    const char* b;
+    int expect;
+};
+
+TEST(PicturesNames, CompareIgnoresCaseFirstThenPutsUpperCaseFirst) {
+    const NamePair cases[] = {
+        { "a.jpg", "B.jpg", -1 },       { "B.jpg", "c.JPEG", -1 },     { "A.jpg", "a.jpg", -1 },
+        { "a.jpg", "A.jpg", 1 },        { "a.jpg", "a.jpg", 0 },       { "img10.jpg", "img2.jpg", -1 },
+        { "_x.jpg", "z.jpg", 1 },       { "a.jpg", "a.jpgx", -1 },     { "ab.jpg", "AA.jpg", 1 },
+        { "\xC3\xA9.jpg", "z.jpg", 1 }, { "Zeta.JPG", "zeta.jpg", -1 },
+    };
+    for (const NamePair& c : cases) {
+        EXPECT_EQ(compare_picture_names(c.a, c.b), c.expect) << c.a << " vs " << c.b;
+        EXPECT_EQ(compare_picture_names(c.b, c.a), -c.expect) << c.b << " vs " << c.a;
+    }
+}
+
+struct PlacementCase {
+    int32_t arena_w, arena_h;
+    uint32_t pw, ph;
+    PicturePlacement expect;
+};
+
+TEST(PicturesPlacement, WorkedSizesAndOffsets) {
+    const PlacementCase cases[] = {
+        { 600, 280, 1000, 500, { 260, 130, 170, 75 } },
+        { 600, 280, 500, 1000, { 130, 260, 235, 10 } },
+        { 600, 280, 1, 1, { 260, 260, 170, 10 } },
+        { 1340, 750, 6000, 4000, { 697, 465, 321, 142 } },
+        // Products that come out a hair below a whole number in double precision
+        // truncate down: 26 * (697.5 / 39) and 13 * (465 / 13) are 464.99999999999994.
+        { 1340, 750, 39, 26, { 697, 464, 321, 143 } },
+        { 1000, 500, 13, 13, { 464, 464, 268, 18 } },
+        // A sliver never becomes narrower than one pixel.
+        { 600, 280, 5000, 1, { 260, 1, 170, 139 } },
+    };
+    for (const PlacementCase& c : cases) {
+        Arena a = {};
+        a.width = c.arena_w;
+        a.height = c.arena_h;
+        a.stride = c.arena_w + 1;
+        const PicturePlacement p = place_picture(a, c.pw, c.ph);
+        EXPECT_EQ(p.w, c.expect.w) << c.pw << "x" << c.ph;
+        EXPECT_EQ(p.h, c.expect.h) << c.pw << "x" << c.ph;
+        EXPECT_EQ(p.ox, c.expect.ox) << c.pw << "x" << c.ph;
+        EXPECT_EQ(p.oy, c.expect.oy) << c.pw << "x" << c.ph;
+    }
+}
+
+struct BlendCase {
+    const char* name;
+    uint32_t colour;
+    int pw, ph;
+    PicturePlacement rect;
+    uint32_t off_line, on_line;
+};
+
+class PicturesBlend : public PicturesStage, public testing::WithParamInterface<BlendCase> {};
+
+// Inside the rectangle every pixel is the washed-out picture, tinted on the
+// lattice lines; outside it the graph paper is untouched; and the saved backdrop
+// is the finished image.
+TEST_P(PicturesBlend, RectangleHoldsTheBlendedPictureAndNothingElseChanges) {
+    const BlendCase& c = GetParam();
+    put("only.jpg", solid_jpeg(c.colour, c.pw, c.ph));
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    ASSERT_EQ(scenery.catalogue.picture_count, 1u);
+    compose_stage_picture(arena, &scenery, 1);
+    for (int32_t y = 0; y <= arena.height; y++) {
+        for (int32_t x = 0; x <= arena.width; x++) {
+            const bool inside = x >= c.rect.ox && x < c.rect.ox + c.rect.w && y >= c.rect.oy && y < c.rect.oy + c.rect.h;
+            const uint32_t expect = !inside ? paper_at(arena, x, y) : (x % 10 == 0 || y % 10 == 0) ? c.on_line : c.off_line;
+            ASSERT_EQ(pixel(x, y), expect) << "at " << x << "," << y;
+        }
+    }
+    ASSERT_NE(scenery.backdrop.pixels, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(scenery.backdrop.pixels, scenery.backdrop.pixels + image.size()), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PicturesBlend,
+    testing::Values(
+        // RGB(149, 144, 131) off the lines, RGB(165, 157, 137) on them.
+        BlendCase{ "black_wide", black, 1000, 500, { 260, 130, 170, 75 }, 0x00959083u, 0x00A59D89u },
+        // RGB(255, 249, 237) and RGB(246, 238, 218).
+        BlendCase{ "white_tall", white, 500, 1000, { 130, 260, 235, 10 }, 0x00FFF9EDu, 0x00F6EEDAu },
+        BlendCase{ "black_dot", black, 1, 1, { 260, 260, 170, 10 }, 0x00959083u, 0x00A59D89u }),
+    [](const testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
+
+// Which picture the centre of the arena shows; the centre (305, 145) is off the lines.
+enum Shown { Paper, Black, White };
+
+Shown shown_at_centre(uint32_t p) {
+    if (p == paper_colour) return Paper;
+    if (p == 0x00959083u) return Black;
+    if (p == 0x00FFF9EDu) return White;
+    ADD_FAILURE() << "unexpected centre pixel " << std::hex << p;
+    return Paper;
+}
+
+TEST_F(PicturesStage, EachPictureServesThreeStagesAndABrokenOneFallsBack) {
+    put("a.jpg", solid_jpeg(black, 300, 200));
+    std::vector<uint8_t> broken = solid_jpeg(white, 300, 200);
+    broken.resize(scan_data_offset(broken) + 3);  // the header reads, the picture does not
+    put("b.jpg", broken);
+    put("c.jpg", solid_jpeg(white, 300, 200));
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    ASSERT_EQ(scenery.catalogue.picture_count, 3u);
+
+    struct Step {
+        int32_t stage;
+        uint64_t choice;
+        Shown shown;
+    };
+    const Step steps[] = { { 1, 1, Black }, { 2, 1, Black }, { 3, 1, Black }, { 4, 2, Black }, { 6, 2, Black },
+                           { 7, 3, White }, { 9, 3, White }, { 10, 3, White }, { 12101, 3, White }, { 1, 1, Black },
+                           { 5, 2, Black } };
+    for (const Step& s : steps) {
+        image.assign(image.size(), 0x00123456u);  // trails and anything else the stage left
+        compose_stage_picture(arena, &scenery, s.stage);
+        paint_backdrop(arena, &scenery);
+        EXPECT_EQ(scenery.catalogue.picture_choice, s.choice) << "stage " << s.stage;
+        EXPECT_EQ(shown_at_centre(pixel(305, 145)), s.shown) << "stage " << s.stage;
+        EXPECT_EQ(pixel(0, 0), border_colour) << "stage " << s.stage;
+    }
+}
+
+TEST_F(PicturesStage, OnePictureIsComposedOnceThenRestoredByCopy) {
+    put("only.jpg", solid_jpeg(black, 64, 64));
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    compose_stage_picture(arena, &scenery, 1);
+    const uint32_t* saved = scenery.backdrop.pixels;
+    ASSERT_NE(saved, nullptr);
+    const std::vector<uint32_t> finished = image;
+    // Gone from the folder: any further composition would fail and show paper.
+    ASSERT_EQ(unlink((folder + "/only.jpg").c_str()), 0);
+    for (int32_t stage : { 1, 2, 4, 7, 100, 3 }) {
+        image.assign(image.size(), 0x00464B55u);
+        compose_stage_picture(arena, &scenery, stage);
+        paint_backdrop(arena, &scenery);
+        EXPECT_EQ(scenery.backdrop.pixels, saved) << "stage " << stage;
+        EXPECT_EQ(image, finished) << "stage " << stage;
+    }
+}
+
+TEST_F(PicturesStage, WhenEveryPictureFailsThePaperStaysAndNothingIsRetried) {
+    std::vector<uint8_t> broken = solid_jpeg(black, 64, 64);
+    broken.resize(scan_data_offset(broken) + 3);
+    put("a.jpg", broken);
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    ASSERT_EQ(scenery.catalogue.picture_count, 1u);
+    compose_stage_picture(arena, &scenery, 1);
+    EXPECT_TRUE(shows_plain_paper());
+    EXPECT_EQ(scenery.backdrop.pixels, nullptr);
+    EXPECT_EQ(scenery.catalogue.picture_choice, 1u);
+    // Repaired on disk, but the choice has not changed, so it is not read again.
+    put("a.jpg", solid_jpeg(black, 64, 64));
+    compose_stage_picture(arena, &scenery, 3);
+    paint_backdrop(arena, &scenery);
+    EXPECT_TRUE(shows_plain_paper());
+}
+
+TEST_F(PicturesStage, NothingHappensWithoutAnArenaImage) {
+    put("a.jpg", solid_jpeg(black, 64, 64));
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    scenery.image.pixels = nullptr;
+    compose_stage_picture(arena, &scenery, 1);
+    EXPECT_EQ(scenery.catalogue.picture_choice, 0u);
+    EXPECT_EQ(scenery.backdrop.pixels, nullptr);
+    compose_stage_picture(arena, nullptr, 1);
+}
+
+TEST_F(PicturesStage, ReleaseFreesEverythingAndLeavesPlainPaper) {
+    put("a.jpg", solid_jpeg(white, 64, 64));
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    compose_stage_picture(arena, &scenery, 1);
+    ASSERT_NE(scenery.backdrop.pixels, nullptr);
+    release_pictures(&scenery);
+    EXPECT_EQ(scenery.backdrop.pixels, nullptr);
+    EXPECT_EQ(scenery.catalogue.picture_names, nullptr);
+    EXPECT_EQ(scenery.catalogue.picture_count, 0u);
+    EXPECT_EQ(scenery.catalogue.picture_choice, 0u);
+    compose_stage_picture(arena, &scenery, 1);
+    paint_backdrop(arena, &scenery);
+    EXPECT_TRUE(shows_plain_paper());
+}
+
+TEST(PicturesFolder, ImagesBesideTheRunningExecutable) {
+    char expect[4096];
+    ASSERT_NE(realpath("/proc/self/exe", expect), nullptr);
+    std::string dir(expect);
+    dir = dir.substr(0, dir.rfind('/') + 1) + "images/";
+    char folder[4096];
+    ASSERT_TRUE(find_pictures_folder(folder, sizeof folder));
+    EXPECT_EQ(std::string(folder), dir);
+    char small[8];
+    EXPECT_FALSE(find_pictures_folder(small, sizeof small));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The game in a real window on a private X server, driven like a player would:
+// keys, focus changes and the window's own pixels.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "support/process.h"
+#include "support/xvfb.h"
+
+struct Capture {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+};
+
+static uint32_t be32(const std::string& s, size_t at) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
+    return (uint32_t{ p[0] } << 24) | (uint32_t{ p[1] } << 16) | (uint32_t{ p[2] } << 8) | p[3];
+}
+
+// Reads xwd's dump of a 24-bit window (32 bits per pixel, either byte order).
+static bool parse_xwd(const std::string& s, Capture* c) {
+    if (s.size() < 100) return false;
+    uint32_t header = be32(s, 0), width = be32(s, 16), height = be32(s, 20), byte_order = be32(s, 28);
+    uint32_t bpp = be32(s, 44), line = be32(s, 48), ncolors = be32(s, 76);
+    size_t data = header + size_t{ ncolors } * 12;
+    if (bpp != 32 || s.size() < data + size_t{ line } * height) return false;
+    c->width = static_cast<int32_t>(width);
+    c->height = static_cast<int32_t>(height);
+    c->pixels.resize(size_t{ width } * height);
+    for (uint32_t y = 0; y < height; y++) {
+        for (uint32_t x = 0; x < width; x++) {
+            size_t at = data + size_t{ y } * line + size_t{ x } * 4;
+            uint32_t v = byte_order == 0 ? __builtin_bswap32(be32(s, at)) : be32(s, at);
+            c->pixels[size_t{ y } * width + x] = v & 0x00FFFFFFu;
+        }
+    }
+    return true;
+}
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start_virtual_display(&display, 1920, 1080)) << "Xvfb is needed";
+        env = { "DISPLAY=" + display.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy" };
+    }
+    void TearDown() override {
+        if (game.pid > 0) wait_background(&game, 0.1);
+        if (other.pid > 0) wait_background(&other, 0.1);
+        stop_virtual_display(&display);
+    }
+    std::string xdotool(const std::vector<std::string>& args) {
+        ProcessResult r = run_process("/usr/bin/xdotool", args, env, 15.0);
+        return r.out;
+    }
+    std::string find_window(const std::vector<std::string>& how) {
+        std::vector<std::string> args = { "search", "--sync", "--onlyvisible" };
+        args.insert(args.end(), how.begin(), how.end());
+        std::string out = xdotool(args);
+        return out.substr(0, out.find('\n'));
+    }
+    void key(const std::string& k) {
+        xdotool({ "key", "--window", window, k });
+        usleep(150000);
+    }
+    Capture capture() {
+        Capture c;
+        ProcessResult r = run_process("/usr/bin/xwd", { "-id", window, "-silent" }, env, 15.0);
+        EXPECT_TRUE(parse_xwd(r.out, &c)) << r.err;
+        return c;
+    }
+    VirtualDisplay display = {};
+    std::vector<std::string> env;
+    BackgroundProcess game = {}, other = {};
+    std::string window;
+};
+
+TEST_F(GameWindow, PlayPauseFocusAndQuit) {
+    ASSERT_TRUE(start_background(&game, WIMBO_DASH_PATH, { "--stage=2" }, env));
+    window = find_window({ "--name", "Wimbo Dash" });
+    ASSERT_FALSE(window.empty());
+    // A 1920 x 1080 monitor gives the 1340 x 750 arena and a 1389 x 994 layout,
+    // which fits the screen unscaled.
+    std::string geometry = xdotool({ "getwindowgeometry", window });
+    EXPECT_NE(geometry.find("1389x994"), std::string::npos) << geometry;
+    xdotool({ "windowfocus", "--sync", window });
+    usleep(200000);
+
+    Capture ready = capture();
+    ASSERT_EQ(ready.width, 1389);
+    usleep(300000);
+    EXPECT_EQ(ready.pixels, capture().pixels) << "nothing moves before the start";
+
+    key("Return");
+    Capture running1 = capture();
+    usleep(400000);
+    Capture running2 = capture();
+    EXPECT_NE(running1.pixels, running2.pixels) << "the goats run once Enter is pressed";
+
+    key("p");
+    Capture paused1 = capture();
+    usleep(400000);
+    EXPECT_EQ(paused1.pixels, capture().pixels) << "P pauses";
+
+    key("p");
+    usleep(300000);
+    EXPECT_NE(paused1.pixels, capture().pixels) << "P resumes";
+
+    // Another window takes the focus: the running match pauses and stays paused.
+    ASSERT_TRUE(start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env));
+    std::string clock = find_window({ "--class", "xclock" });
+    ASSERT_FALSE(clock.empty());
+    xdotool({ "windowfocus", "--sync", clock });
+    usleep(300000);
+    Capture away1 = capture();
+    usleep(400000);
+    EXPECT_EQ(away1.pixels, capture().pixels) << "losing the focus pauses";
+    xdotool({ "windowfocus", "--sync", window });
+    usleep(300000);
+    Capture back1 = capture();
+    usleep(400000);
+    EXPECT_EQ(back1.pixels, capture().pixels) << "regaining the focus does not resume";
+
+    key("Escape");
+    EXPECT_EQ(wait_background(&game, 10.0), 0);
+}
