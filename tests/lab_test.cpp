@@ -140,3 +140,56 @@ TEST(Lab, SoundFilesAreTheExactImages) {
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("cannot write"), std::string::npos);
 }
+
+// Reads a 24-bit bottom-up BMP into 0x00RRGGBB words, top row first.
+static bool read_bmp(const std::string& path, int32_t* w, int32_t* h, std::vector<uint32_t>* pixels) {
+    std::ifstream in(path, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
+    auto le32 = [&](size_t at) {
+        return static_cast<int32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+                                    static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint8_t>(b[at + 3]) << 24);
+    };
+    *w = le32(18);
+    *h = le32(22);
+    if (le32(10) != 54 || *w <= 0 || *h <= 0 || (le32(28) & 0xFFFF) != 24) return false;
+    size_t row = (static_cast<size_t>(*w) * 3 + 3) / 4 * 4;
+    if (b.size() < 54 + row * static_cast<size_t>(*h)) return false;
+    pixels->resize(static_cast<size_t>(*w) * static_cast<size_t>(*h));
+    for (int32_t y = 0; y < *h; y++) {
+        const uint8_t* r = reinterpret_cast<const uint8_t*>(b.data()) + 54 + row * static_cast<size_t>(*h - 1 - y);
+        for (int32_t x = 0; x < *w; x++)
+            (*pixels)[static_cast<size_t>(y) * static_cast<size_t>(*w) + static_cast<size_t>(x)] =
+                uint32_t{ r[3 * x + 2] } << 16 | uint32_t{ r[3 * x + 1] } << 8 | r[3 * x];
+    }
+    return true;
+}
+
+TEST(Lab, ShotDrawsThePositionOfTheScriptedMatch) {
+    std::string turns = write_temp("0 Down\n");
+    std::string out = write_temp("");
+    ProcessResult r = run_process(WIMBO_LAB_PATH, { "shot", "--monitor", "858x600", "--stage", "1", "--turns", turns,
+                                                    "--steps", "150", "--out", out });
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    int32_t w = 0, h = 0;
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(read_bmp(out, &w, &h, &px));
+    EXPECT_EQ(w, 649);  // a 600 x 420 arena's layout
+    EXPECT_EQ(h, 664);
+    // The arena image sits at (24, 158) in the layout. The player went down the
+    // column x = 10 from row 230: its trail there is dark gray, two pixels wide.
+    auto at = [&](int32_t ax, int32_t ay) { return px[static_cast<size_t>(158 + ay) * 649 + 24 + ax]; };
+    EXPECT_EQ(at(10, 260), 0x464B55u);
+    EXPECT_EQ(at(11, 260), 0x464B55u);
+    EXPECT_EQ(at(10, 100), 0xF2E7CCu);  // a lattice line the player never touched
+    EXPECT_EQ(at(15, 105), 0xFFF6E1u);  // plain paper
+    EXPECT_EQ(at(0, 105), 0xB0996Fu);   // the border
+
+    ProcessResult missing = run_process(WIMBO_LAB_PATH, { "shot", "--monitor", "858x600", "--stage", "1" });
+    EXPECT_EQ(missing.exit_code, 2);
+    ProcessResult unwritable = run_process(WIMBO_LAB_PATH, { "shot", "--monitor", "858x600", "--stage", "1", "--out",
+                                                             "/nonexistent/x.bmp" });
+    EXPECT_EQ(unwritable.exit_code, 1);
+    unlink(turns.c_str());
+    unlink(out.c_str());
+}

@@ -2,9 +2,13 @@
 // sounds and drawing as the game and shows them without a window.
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include "lab_match.h"
+#include "lab/lab_match.h"
+#include "render/bmp_writer.h"
+#include "render/scenery.h"
+#include "render/screen.h"
 #include "sound/sound.h"
 
 static const char* const usage_text =
@@ -29,7 +33,15 @@ static const char* const usage_text =
     "                   Right/Down/Left/Up, queued before that step; blank lines\n"
     "                   and lines starting with # are ignored\n"
     "      --continue   go on through won, lost and drawn stages as Enter would\n"
-    "      --summary    print only the last line and the steps per CPU second\n"
+    "      --summary    print only the last line, the steps per CPU second and\n"
+    "                   how many times faster than the game's real time that is\n"
+    "\n"
+    "  shot --monitor WxH --stage N [--steps K] [--turns FILE] [--seed C] [--rng R]\n"
+    "       [--continue] [--images DIR] --out FILE.bmp\n"
+    "      Plays the same match as sim with the same options, then draws the\n"
+    "      game's window as it would look after the last step into FILE.bmp.\n"
+    "      --images DIR  use the stage pictures of DIR, as the game does with\n"
+    "                    the images folder beside it\n"
     "\n"
     "  sounds DIR\n"
     "      Writes running.wav, win.wav and lose.wav, the game's three sound\n"
@@ -61,10 +73,49 @@ static int run_sim(int argc, char** argv) {
     double cpu = cpu_seconds() - start;
     if (o.summary) {
         if (played > 0) print_step_line(stdout, played - 1, lab.match);
-        printf("steps per CPU second: %.0f\n", cpu > 0 ? played / cpu : 0.0);
+        printf("steps per CPU second: %.0f (%.1f times real time)\n", cpu > 0 ? played / cpu : 0.0,
+               cpu > 0 ? lab.game_seconds / cpu : 0.0);
     }
     end_lab_match(&lab);
     return 0;
+}
+
+static int run_shot(int argc, char** argv) {
+    SimOptions o;
+    if (!parse_sim_options(argc, argv, 2, true, &o, stderr)) return usage_error();
+    Scenery scenery = {};
+    ScreenBuffer screen = {};
+    LabMatch lab;
+    // The arena is sized by start_lab_match; the images need its size first.
+    Arena sizing = {};
+    if (!size_arena(&sizing, o.monitor_width, o.monitor_height)) return 1;
+    size_t pixels = static_cast<size_t>(sizing.height + 1) * static_cast<size_t>(sizing.stride);
+    scenery.image.pixels = static_cast<uint32_t*>(calloc(pixels, sizeof(uint32_t)));
+    bool ready = scenery.image.pixels && create_screen_buffer(&screen, sizing);
+    free_arena(&sizing);
+    if (!ready) {
+        fprintf(stderr, "wimbo-lab: not enough memory for the pictures\n");
+        free(scenery.image.pixels);
+        free_screen_buffer(&screen);
+        return 1;
+    }
+    if (o.images_path) scan_pictures(&scenery.catalogue, o.images_path);
+    const MatchOutputs out = { &scenery, nullptr };
+    int code = 2;
+    if (start_lab_match(o, out, &lab, stderr)) {
+        play_lab_match(o, out, &lab, nullptr);
+        compose_screen(lab.arena, lab.match, scenery, &screen);
+        code = 0;
+        if (!write_bmp_file(o.out_path, screen.pixels, screen.width, screen.height)) {
+            fprintf(stderr, "wimbo-lab: cannot write %s\n", o.out_path);
+            code = 1;
+        }
+        end_lab_match(&lab);
+    }
+    release_pictures(&scenery);
+    free(scenery.image.pixels);
+    free_screen_buffer(&screen);
+    return code;
 }
 
 static int run_sounds(int argc, char** argv) {
@@ -100,6 +151,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (strcmp(command, "sim") == 0) return run_sim(argc, argv);
+    if (strcmp(command, "shot") == 0) return run_shot(argc, argv);
     if (strcmp(command, "sounds") == 0) return run_sounds(argc, argv);
     fprintf(stderr, "wimbo-lab: unknown command %s\n", command);
     return usage_error();

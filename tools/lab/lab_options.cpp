@@ -1,5 +1,5 @@
 // Option and turns-file parsing for the lab's match commands.
-#include "lab_options.h"
+#include "lab/lab_options.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -69,6 +69,8 @@ bool parse_sim_options(int argc, char** argv, int first, bool allow_out, SimOpti
             o->turns_path = val;
         } else if (allow_out && strcmp(opt, "--out") == 0) {
             o->out_path = val;
+        } else if (allow_out && strcmp(opt, "--images") == 0) {
+            o->images_path = val;
         } else {
             fprintf(err, "unknown option %s\n", opt);
             return false;

@@ -1,5 +1,5 @@
 // Scripted matches: the same rules and enemy as the game, driven step by step.
-#include "lab_match.h"
+#include "lab/lab_match.h"
 #include <cinttypes>
 
 bool start_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab, FILE* err) {
@@ -32,6 +32,7 @@ uint32_t play_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* 
             start_or_advance(lab->arena, m, out, 0.0);
         }
         step_match(lab->arena, m, out, false);
+        lab->game_seconds += 1.0 / m.steps_per_second;
         played++;
         if (log) print_step_line(log, i, m);
     }

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include "core/match_rules.h"
-#include "lab_options.h"
+#include "lab/lab_options.h"
 
 struct LabMatch {
     Arena arena;
     Match match;
     TurnList turns;
+    double game_seconds;  // what the steps played would take in the game
 };
 
 // Sizes the arena from the options' monitor, reads the turns and lays out the

@@ -20,6 +20,7 @@ struct SimOptions {
     bool keep_going;         // --continue through won, lost and drawn stages
     bool summary;
     const char* out_path;    // shot only
+    const char* images_path; // shot only: a folder of stage pictures
 };
 
 struct TurnList {
