@@ -23,6 +23,18 @@ static void apply_env(const std::vector<std::string>& env) {
     }
 }
 
+// In the child: replaces the process image; never returns.
+[[noreturn]] static void exec_child(const std::string& program, const std::vector<std::string>& args,
+                                    const std::vector<std::string>& env) {
+    apply_env(env);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& env, double timeout_s) {
     ProcessResult r = { -1, false, "", "" };
@@ -36,13 +48,7 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
         close(err_pipe[0]);
         int devnull = open("/dev/null", O_RDONLY);
         if (devnull >= 0) dup2(devnull, 0);
-        apply_env(env);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        exec_child(program, args, env);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
@@ -87,13 +93,7 @@ bool start_background(BackgroundProcess* p, const std::string& program, const st
         dup2(devnull, 0);
         dup2(devnull, 1);
         dup2(devnull, 2);
-        apply_env(env);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        exec_child(program, args, env);
     }
     return true;
 }
