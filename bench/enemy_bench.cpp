@@ -26,7 +26,6 @@ struct PlayPosition {
 struct BenchWorld {
     Arena empty;
     std::vector<PlayPosition> positions;
-    double baseline_ns;
 };
 
 // Moves goat g one hop (ten steps) along its heading, marking every position.
@@ -100,41 +99,56 @@ void add_walk_positions(BenchWorld& w, uint32_t seed, int32_t snapshots) {
     free_arena(&a);
 }
 
-void baseline(benchmark::State& state, BenchWorld* w) {
-    const int32_t cap = w->empty.lattice_columns * w->empty.lattice_rows + 1;
-    const Clock::time_point t0 = Clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(reach_count(w->empty, { 10, 10 }, { 0, 0 }, cap));
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-    w->baseline_ns = ns / static_cast<double>(state.iterations());
-    state.counters["points"] = reach_count(w->empty, { 10, 10 }, { 0, 0 }, cap);
+double elapsed_ns(Clock::time_point t0) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
 }
 
+// One reach_count of the whole empty arena, its cap above the lattice-point count.
+int32_t whole_arena_fill(Arena& empty) {
+    return reach_count(empty, { 10, 10 }, { 0, 0 }, empty.lattice_columns * empty.lattice_rows + 1);
+}
+
+void baseline(benchmark::State& state, BenchWorld* w) {
+    for (auto _ : state) benchmark::DoNotOptimize(whole_arena_fill(w->empty));
+    state.counters["points"] = whole_arena_fill(w->empty);
+}
+
+// Every position's decision at one stage, as a ratio to the whole-arena fill.
+// Both are timed in the same loop, each right after an untimed run of the same
+// work, so that both sides of a ratio run on warm caches and a busy machine
+// slows both alike.
 void decision(benchmark::State& state, BenchWorld* w, int32_t stage) {
     const size_t n = w->positions.size();
     std::vector<double> per_position(n, 0.0);
-    int32_t close = 0;
+    double baseline_total = 0.0;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(whole_arena_fill(w->empty));
+        const Clock::time_point b0 = Clock::now();
+        benchmark::DoNotOptimize(whole_arena_fill(w->empty));
+        baseline_total += elapsed_ns(b0);
         for (size_t i = 0; i < n; i++) {
+            Arena& a = w->positions[i].arena;
             Match m = w->positions[i].match;
             m.stage = stage;
+            benchmark::DoNotOptimize(choose_enemy_heading(a, m, 0));
+            m = w->positions[i].match;
+            m.stage = stage;
             const Clock::time_point t0 = Clock::now();
-            benchmark::DoNotOptimize(choose_enemy_heading(w->positions[i].arena, m, 0));
-            per_position[i] += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            benchmark::DoNotOptimize(choose_enemy_heading(a, m, 0));
+            per_position[i] += elapsed_ns(t0);
         }
     }
+    const double iterations = static_cast<double>(state.iterations());
+    const double baseline_ns = baseline_total / iterations;
     double total = 0.0, slowest = 0.0;
     for (size_t i = 0; i < n; i++) {
-        const double each = per_position[i] / static_cast<double>(state.iterations());
-        total += each;
-        slowest = std::max(slowest, each);
-        const Goat& p = w->positions[i].match.goats[player_goat];
-        const Goat& e = w->positions[i].match.goats[enemy_goat];
-        if (abs(p.x - e.x) + abs(p.y - e.y) <= 200) close++;
+        total += per_position[i] / iterations;
+        slowest = std::max(slowest, per_position[i] / iterations);
     }
+    state.counters["baseline_us"] = baseline_ns / 1000.0;
     state.counters["mean_us"] = total / static_cast<double>(n) / 1000.0;
-    state.counters["mean_x"] = total / static_cast<double>(n) / w->baseline_ns;
-    state.counters["slowest_x"] = slowest / w->baseline_ns;
-    state.counters["close"] = close;
+    state.counters["mean_x"] = total / static_cast<double>(n) / baseline_ns;
+    state.counters["slowest_x"] = slowest / baseline_ns;
 }
 
 }  // namespace

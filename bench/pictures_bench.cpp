@@ -104,8 +104,9 @@ void compose_afresh(PictureWorld& w) {
     if (!w.scenery.backdrop.pixels) abort();
 }
 
-// The baseline: read the file and decode it at full size with TurboJPEG.
-void full_decode(const std::string& path, std::vector<uint8_t>& file, std::vector<uint8_t>& rgb) {
+// The baseline: read the file and decode it with TurboJPEG, at full size unless
+// told to take the 1/8 DCT scaling.
+void full_decode(const std::string& path, std::vector<uint8_t>& file, std::vector<uint8_t>& rgb, int eighths = 8) {
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) abort();
     fseek(f, 0, SEEK_END);
@@ -116,36 +117,17 @@ void full_decode(const std::string& path, std::vector<uint8_t>& file, std::vecto
     tjhandle tj = tjInitDecompress();
     int w = 0, h = 0, sub = 0, space = 0;
     if (tjDecompressHeader3(tj, file.data(), file.size(), &w, &h, &sub, &space) != 0) abort();
+    w = (w * eighths + 7) / 8;
+    h = (h * eighths + 7) / 8;
     rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     if (tjDecompress2(tj, file.data(), file.size(), rgb.data(), w, 0, h, TJPF_RGB, 0) != 0) abort();
     tjDestroy(tj);
 }
 
-// Compose and baseline alternate inside one loop, so both see the same machine
-// state; the reported time is the compose's, the ratio compose / full decode.
-void BM_ComposeVsFullDecode(benchmark::State& state) {
-    PictureWorld& w = world();
-    std::vector<uint8_t> file, rgb;
-    double compose_total = 0, decode_total = 0;
-    for (auto _ : state) {
-        Clock::time_point t = Clock::now();
-        compose_afresh(w);
-        const double compose = seconds_since(t);
-        t = Clock::now();
-        full_decode(w.folder + "/big.jpg", file, rgb);
-        decode_total += seconds_since(t);
-        compose_total += compose;
-        state.SetIterationTime(compose);
-    }
-    state.counters["compose_ms"] = 1000 * compose_total / static_cast<double>(state.iterations());
-    state.counters["full_decode_ms"] = 1000 * decode_total / static_cast<double>(state.iterations());
-    state.counters["ratio"] = compose_total / decode_total;
-}
-BENCHMARK(BM_ComposeVsFullDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// Peak resident memory of a child that composes once, minus that of a child
-// that does nothing: both start as copies of this process, so the difference is
-// what the composition itself (decoder, resampler, saved backdrop) touched.
+// Peak resident memory of a child that composes once, against a child that does
+// nothing: both start as copies of this process, so the difference is what the
+// composition itself (decoder, resampler, saved backdrop) touched. This runs
+// first, before any other benchmark has left freed memory around for reuse.
 long child_peak_kb(bool compose) {
     const pid_t pid = fork();
     if (pid < 0) abort();
@@ -160,17 +142,47 @@ long child_peak_kb(bool compose) {
 }
 
 void BM_ComposePeakMemory(benchmark::State& state) {
-    PictureWorld& w = world();
-    compose_afresh(w);  // the arena image and the code are resident in both children
+    world();  // the arena image, the catalogue and the code are resident in both children
     long idle = 0, busy = 0;
     for (auto _ : state) {
         idle = child_peak_kb(false);
         busy = child_peak_kb(true);
     }
     state.counters["idle_child_MB"] = static_cast<double>(idle) / 1024;
+    state.counters["compose_child_MB"] = static_cast<double>(busy) / 1024;
     state.counters["compose_added_MB"] = static_cast<double>(busy - idle) / 1024;
 }
 BENCHMARK(BM_ComposePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Compose and baselines alternate inside one loop, so all see the same machine
+// state; the reported time is the compose's, ratio is compose / full decode.
+// floor_ratio is TurboJPEG's own 1/8-scaled decode / full decode: the entropy
+// decoding that no scaling avoids, which bounds what the compose can reach.
+void BM_ComposeVsFullDecode(benchmark::State& state) {
+    PictureWorld& w = world();
+    std::vector<uint8_t> file, rgb;
+    double compose_total = 0, decode_total = 0, eighth_total = 0;
+    for (auto _ : state) {
+        Clock::time_point t = Clock::now();
+        compose_afresh(w);
+        const double compose = seconds_since(t);
+        t = Clock::now();
+        full_decode(w.folder + "/big.jpg", file, rgb);
+        decode_total += seconds_since(t);
+        t = Clock::now();
+        full_decode(w.folder + "/big.jpg", file, rgb, 1);
+        eighth_total += seconds_since(t);
+        compose_total += compose;
+        state.SetIterationTime(compose);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["compose_ms"] = 1000 * compose_total / n;
+    state.counters["full_decode_ms"] = 1000 * decode_total / n;
+    state.counters["ratio"] = compose_total / decode_total;
+    state.counters["floor_ratio"] = eighth_total / decode_total;
+}
+BENCHMARK(BM_ComposeVsFullDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 
 void BM_ScanVsDecode100(benchmark::State& state) {
     PictureWorld& w = world();
@@ -194,7 +206,7 @@ void BM_ScanVsDecode100(benchmark::State& state) {
     state.counters["decode_all_ms"] = 1000 * decode_total / static_cast<double>(state.iterations());
     state.counters["ratio"] = scan_total / decode_total;
 }
-BENCHMARK(BM_ScanVsDecode100)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScanVsDecode100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

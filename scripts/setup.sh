@@ -5,7 +5,7 @@
 build_packages="g++ cmake pkg-config libsdl2-dev libturbojpeg0-dev libjpeg-dev"
 # Packages the tests and benchmarks need on top: a virtual X server, a window
 # driver, a second X client and a window dump (x11-apps), and the test frameworks.
-test_packages="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps"
+test_packages="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps desktop-file-utils appstream dpkg-dev"
 
 ensure_packages() {
     local missing=()

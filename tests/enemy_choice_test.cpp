@@ -57,13 +57,34 @@ TEST(EnemyLookAhead, ProbeOutcomesLeaveTheGridAsFound) {
         { "enemy crosses the player's fresh trail", { 200, 400, Up, -1 }, { 195, 397, Right, -1 }, 1, -49.0 },
         { "player crosses the enemy's fresh trail", { 195, 397, Right, -1 }, { 200, 400, Up, -1 }, 1, 49.0 },
         { "enemy runs into the wall", { 300, 300, Right, -1 }, { 595, 200, Right, -1 }, 4, -52.0 },
-        // Open ground, depth 1: equal openness, so the leaf is the evaluation at (210, 200) / (270, 180).
-        { "leaf in the open", { 200, 200, Right, -1 }, { 270, 170, Down, -1 }, 1, 1.5176 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<uint8_t> before = grid_copy(a);
         EXPECT_NEAR(look_ahead(a, c.player, c.enemy, c.depth, 0.616), c.expected, 1e-12);
+        EXPECT_TRUE(grid_copy(a) == before);
+    }
+}
+
+// Depth 1 from player (200, 200) Right and enemy (270, 170) Down: the leaf at
+// (210, 200) / (270, 180), where the player's projection runs 60 to the crossing.
+TEST(EnemyLookAhead, LeafValues) {
+    TestArena t{ 800, 600 };
+    Arena& a = t.a;
+    struct Case { const char* what; std::vector<TrailRun> trails; double expected; };
+    const Case cases[] = {
+        { "open ground: equal openness, evaluation with the bonus", {}, 1.5176 },
+        { "projection stops exactly at the crossing", { { 271, 200, 271, 200 } }, -0.16 + 2.0776 },
+        // The enemy's way down is cut at 19 as well: openness 2.816667 against 3.
+        { "projection stops one short", { { 270, 200, 270, 200 } }, 1.15 * (19 / 60.0 + 0.5 - 1.0) - 0.168 },
+        { "enemy's way to the crossing blocked", { { 270, 195, 270, 195 } }, 1.15 * (14 / 60.0 + 0.5 - 1.0) - 0.56 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_grid(a);
+        mark_runs(a, c.trails);
+        const std::vector<uint8_t> before = grid_copy(a);
+        EXPECT_NEAR(look_ahead(a, { 200, 200, Right, -1 }, { 270, 170, Down, -1 }, 1, 0.616), c.expected, 1e-12);
         EXPECT_TRUE(grid_copy(a) == before);
     }
 }

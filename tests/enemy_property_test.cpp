@@ -218,11 +218,11 @@ TEST(EnemyProperty, OptimisedMatchesPlainOverRandomStates) {
     for (const auto& monitor : monitors) {
         TestArena t{ monitor[0], monitor[1] };
         Arena& a = t.a;
-        for (int32_t trial = 0; trial < 160; trial++) {
+        for (int32_t trial = 0; trial < 300; trial++) {
             SCOPED_TRACE(testing::Message() << "arena " << a.width << "x" << a.height << ", trial " << trial);
             clear_grid(a);
-            // Goats start near each other and wander; every few trials also some
-            // loose cells off the lattice lines, which cut hops part-way.
+            // Both goats wander from nearby starts, laying trails; every few
+            // trials also loose cells off the lattice lines, which cut hops part-way.
             const Position start = random_inner_lattice_point(a, gen);
             Goat enemy = { start.x, start.y, static_cast<int32_t>(gen() % 4), -1 };
             Goat player = { start.x + 10 * static_cast<int32_t>(gen() % 9) - 40,
@@ -234,7 +234,7 @@ TEST(EnemyProperty, OptimisedMatchesPlainOverRandomStates) {
             }
             mark_cell(a, enemy.x, enemy.y, EnemyTrail);
             mark_cell(a, player.x, player.y, PlayerTrail);
-            const int32_t hops = static_cast<int32_t>(gen() % 120);
+            const int32_t hops = static_cast<int32_t>(gen() % 150);
             walk(a, enemy, hops, EnemyTrail, gen);
             walk(a, player, hops, PlayerTrail, gen);
             if (trial % 4 == 0) {
@@ -244,12 +244,42 @@ TEST(EnemyProperty, OptimisedMatchesPlainOverRandomStates) {
                     mark_cell(a, x, y, static_cast<uint8_t>(1 + gen() % 2));
                 }
             }
+            // Mostly the player is brought close to the enemy, onto a free lattice
+            // point within 40 pixels each way, so that the goats' searches meet.
+            if (trial % 3 != 0) {
+                for (int32_t tries = 0; tries < 20; tries++) {
+                    const int32_t x = enemy.x + 10 * static_cast<int32_t>(gen() % 9) - 40;
+                    const int32_t y = enemy.y + 10 * static_cast<int32_t>(gen() % 9) - 40;
+                    if (!is_blocked(a, x, y)) {
+                        player.x = x;
+                        player.y = y;
+                        mark_cell(a, x, y, PlayerTrail);
+                        break;
+                    }
+                }
+            }
+            // Or exactly at the distances where the rules change: 180 (crowding)
+            // and 200 (search depth).
+            if (trial % 6 == 2 || trial % 6 == 5) {
+                const int32_t dist = trial % 6 == 2 ? 180 : 200;
+                const int32_t across = 10 * static_cast<int32_t>(gen() % (dist / 10 + 1));
+                const int32_t x = enemy.x + (gen() % 2 ? across : -across);
+                const int32_t y = enemy.y + (gen() % 2 ? dist - across : across - dist);
+                if (!is_blocked(a, x, y)) {
+                    player.x = x;
+                    player.y = y;
+                    mark_cell(a, x, y, PlayerTrail);
+                }
+            }
             enemy.heading = static_cast<int32_t>(gen() % 4);
             if (gen() % 2) player.heading = static_cast<int32_t>(gen() % 4);
-            // Now and then goats off the lattice or on the same line, facing each other.
-            if (trial % 10 == 3) player.x += 1 + static_cast<int32_t>(gen() % 9) * heading_steps[player.heading].dx;
-            if (trial % 10 == 7) { player.y = enemy.y; player.x = enemy.x + 20; player.heading = Left; enemy.heading = Right; }
-            if (trial % 10 == 9) enemy.x += 5;
+            if (gen() % 2) player.heading = enemy.heading;
+            // The grid need not hold the goats' own positions.
+            if (trial % 5 == 1) {
+                for (const Goat& g : { enemy, player }) {
+                    if (g.x > 0 && g.x < a.width && g.y > 0 && g.y < a.height) mark_cell(a, g.x, g.y, Free);
+                }
+            }
             Match m{};
             m.stage = stages[gen() % 10];
             m.rng_state = static_cast<uint32_t>(gen()) | 1u;

@@ -1,13 +1,14 @@
 // Junction openness and the static position evaluation.
 #include "enemy/evaluation.h"
 #include <cstdlib>
+#include "enemy/grid_scan.h"
 
 double junction_openness(const Arena& a, Position at, int32_t h) {
     int32_t looks[3] = { h, right_turn(h), left_turn(h) };
     const int32_t n = is_inner_lattice_point(a, at.x, at.y) ? 3 : 1;
     double sum = 0.0;
     for (int32_t i = 0; i < n; i++) {
-        const int32_t r = free_run(a, at.x, at.y, looks[i], 30);
+        const int32_t r = scan_run(a, at.x, at.y, looks[i], 30);
         if (r >= 10) sum += r / 60.0 + 0.5;
     }
     return sum;
@@ -15,7 +16,7 @@ double junction_openness(const Arena& a, Position at, int32_t h) {
 
 double evaluate_position(const Arena& a, const Goat& player, const Goat& enemy, double skill) {
     const int32_t limit = static_cast<int32_t>(90.0 * skill) + 55;
-    const int32_t run = free_run(a, player.x, player.y, player.heading, limit);
+    const int32_t run = scan_run(a, player.x, player.y, player.heading, limit);
     const HeadingStep ps = heading_steps[player.heading];
     const int32_t qx = player.x + run * ps.dx;
     const int32_t qy = player.y + run * ps.dy;
@@ -33,7 +34,7 @@ double evaluate_position(const Arena& a, const Goat& player, const Goat& enemy, 
         e = ps.dy * (enemy.y - player.y);
     }
     if (m >= 0 && m + 2 < e && run >= e &&
-        free_run(a, enemy.x, enemy.y, enemy.heading, m) == m) {
+        scan_run(a, enemy.x, enemy.y, enemy.heading, m) == m) {
         value += skill * 1.1 + 1.4;
     }
     return value;

@@ -4,6 +4,7 @@
 #include "enemy/enemy.h"
 #include "enemy/difficulty.h"
 #include "enemy/evaluation.h"
+#include "enemy/grid_scan.h"
 #include "enemy/look_ahead.h"
 #include "enemy/reach.h"
 
@@ -19,8 +20,8 @@ int32_t choose_enemy_heading(Arena& a, Match& m, int32_t player_turned) {
     int32_t fallback = NoHeading, fallback_run = -1, max_reach = 0;
     for (int32_t i = 0; i < 3; i++) {
         const int32_t c = candidates[i];
-        runs[i] = free_run(a, enemy.x, enemy.y, c, 160);
-        if (runs[i] > fallback_run) { fallback = c; fallback_run = runs[i]; }
+        runs[i] = scan_run(a, enemy.x, enemy.y, c, 160);
+        if (runs[i] >= fallback_run) { fallback = c; fallback_run = runs[i]; }
         reaches[i] = 0;
         if (runs[i] >= 10) {
             const Position start = { enemy.x + 10 * heading_steps[c].dx, enemy.y + 10 * heading_steps[c].dy };
@@ -32,6 +33,10 @@ int32_t choose_enemy_heading(Arena& a, Match& m, int32_t player_turned) {
 
     const int32_t dist = abs(player.x - enemy.x) + abs(player.y - enemy.y);
     const int32_t depth = dist <= 200 ? profile.search_depth : 2;
+    // One lattice view of the grid serves the look-ahead of every candidate.
+    SearchGrid view;
+    const bool lattice = search_fits_lattice(a, player, enemy, depth);
+    if (lattice) begin_search_grid(view, a, { player.x, player.y }, { enemy.x, enemy.y });
     double best = -100.0;
     int32_t result = fallback;
     for (int32_t i = 0; i < 3; i++) {
@@ -42,7 +47,8 @@ int32_t choose_enemy_heading(Arena& a, Match& m, int32_t player_turned) {
         const double jitter = profile.jitter_amplitude * ((r % 1000u) / 999.0 - 0.5);
         Goat turned = enemy;
         turned.heading = c;
-        const double s = look_ahead(a, player, turned, depth, profile.skill);
+        const double s = lattice ? look_ahead_on(view, player, turned, depth, profile.skill)
+                                 : look_ahead(a, player, turned, depth, profile.skill);
         const double v = evaluate_position(a, player, turned, profile.skill);
         double score = 0.37 * v + ((3.5 * reaches[i] / max_reach + 0.18 * (runs[i] / 160.0)) + s) + jitter;
         if (c == h) {

@@ -23,6 +23,51 @@ static inline int64_t visited_index(const Arena& a, int32_t x, int32_t y) {
     return static_cast<int64_t>(y / 10) * a.lattice_columns + x / 10;
 }
 
+// The fill from an inner lattice point, where every queued point is an inner
+// lattice point too: all four hops of a point lie inside the grid, so they are
+// read unconditionally and the neighbours appended without branching.
+static int32_t fill_from_inner_point(Arena& a, Position start, Position forbidden, int32_t cap) {
+    uint8_t* visited = a.reach_visited;
+    Position* queue = a.reach_queue;
+    const int32_t columns = a.lattice_columns;
+    // The forbidden point is never entered: marking it visited does just that.
+    if (forbidden.x > 0 && forbidden.x < a.width && forbidden.y > 0 && forbidden.y < a.height &&
+        is_lattice_point(forbidden.x, forbidden.y)) {
+        visited[visited_index(a, forbidden.x, forbidden.y)] = 1;
+    }
+    queue[0] = start;
+    visited[visited_index(a, start.x, start.y)] = 1;
+    if (cap <= 1) return 1;
+    const int64_t stride = a.stride;
+    const int32_t w = a.width, h = a.height;
+    int32_t count = 1;
+    int32_t head = 0;
+    do {
+        const Position p = queue[head];
+        const uint8_t* cell = a.occupancy + cell_index(a, p.x, p.y);
+        uint8_t* v = visited + visited_index(a, p.x, p.y);
+        // Each flag: inside the open ground, not yet queued, and a free hop.
+        const bool right = (p.x + 10 < w) & (v[1] == 0) & hop_right_free(cell);
+        const bool down = (p.y + 10 < h) & (v[columns] == 0) & hop_column_free(cell, stride);
+        const bool left = (p.x - 10 > 0) & (v[-1] == 0) & hop_left_free(cell);
+        const bool up = (p.y - 10 > 0) & (v[-columns] == 0) & hop_column_free(cell, -stride);
+        v[1] |= right;
+        v[columns] |= down;
+        v[-1] |= left;
+        v[-columns] |= up;
+        queue[count] = { p.x + 10, p.y };
+        count += right;
+        queue[count] = { p.x, p.y + 10 };
+        count += down;
+        queue[count] = { p.x - 10, p.y };
+        count += left;
+        queue[count] = { p.x, p.y - 10 };
+        count += up;
+        head++;
+    } while (head < count && count < cap);
+    return count;
+}
+
 int32_t reach_count(Arena& a, Position start, Position forbidden, int32_t cap) {
     // A start off the grid would index the scratch out of bounds, and nothing can
     // be reached from there without crossing a wall line.
@@ -30,6 +75,7 @@ int32_t reach_count(Arena& a, Position start, Position forbidden, int32_t cap) {
     // NOTE: a full clear costs about as much as filling a few dozen points;
     // measured, a generation scheme bought nothing worth the extra state.
     memset(a.reach_visited, 0, static_cast<size_t>(a.lattice_columns) * a.lattice_rows);
+    if (is_inner_lattice_point(a, start.x, start.y)) return fill_from_inner_point(a, start, forbidden, cap);
     uint8_t* visited = a.reach_visited;
     Position* queue = a.reach_queue;
     queue[0] = start;

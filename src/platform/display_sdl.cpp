@@ -8,6 +8,8 @@
 bool start_video(const char** reason) {
     // The window manager's class comes only from the environment in SDL 2.26.
     setenv("SDL_VIDEO_X11_WMCLASS", "WimboDash", 0);
+    // Wayland desktops find the name and icon by the app id, which must be the desktop file's id.
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "io.github.wimbodash.WimboDash", 0);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *reason = "no display could be opened";

@@ -1,0 +1,150 @@
+// Free runs over the grid plus the look-ahead's laid hops.
+#include "enemy/search_grid.h"
+#include <cstring>
+#include "enemy/grid_scan.h"
+
+void begin_search_grid(SearchGrid& s, const Arena& a, Position player, Position enemy) {
+    s.arena = &a;
+    s.origin[0] = player;
+    s.origin[1] = enemy;
+    memset(s.scanned, 0xFF, sizeof s.scanned);
+    s.laid_count = 0;
+    const int32_t reach = 10 * search_reach;
+    const int32_t left = (player.x < enemy.x ? player.x : enemy.x) - reach;
+    const int32_t top = (player.y < enemy.y ? player.y : enemy.y) - reach;
+    const int32_t right = (player.x > enemy.x ? player.x : enemy.x) + reach;
+    const int32_t bottom = (player.y > enemy.y ? player.y : enemy.y) + reach;
+    s.map_corner = { left, top };
+    s.map_columns = (right - left) / 10 + 1;
+    s.map_rows = (bottom - top) / 10 + 1;
+    s.use_map = s.map_columns * s.map_rows <= laid_map_capacity;
+    if (s.use_map) memset(s.map, 0, static_cast<size_t>(s.map_columns * s.map_rows));
+}
+
+static inline int32_t map_index(const SearchGrid& s, Position p) {
+    return (p.y - s.map_corner.y) / 10 * s.map_columns + (p.x - s.map_corner.x) / 10;
+}
+
+static void mark_map(SearchGrid& s, const Hop& m, bool lay) {
+    const Position to = hop_end(m);
+    const Position low = (to.x < m.from.x || to.y < m.from.y) ? to : m.from;
+    const uint8_t hop_bit = is_horizontal(m.h) ? RightHopMark : DownHopMark;
+    if (lay) {
+        s.map[map_index(s, low)] |= hop_bit;
+        s.map[map_index(s, to)] |= PointMark;
+    } else {
+        s.map[map_index(s, low)] &= static_cast<uint8_t>(~hop_bit);
+        s.map[map_index(s, to)] &= static_cast<uint8_t>(~PointMark);
+    }
+}
+
+void lay_hop(SearchGrid& s, const Hop& m) {
+    s.laid[s.laid_count++] = m;
+    if (s.use_map) mark_map(s, m, true);
+}
+
+void lift_hop(SearchGrid& s) {
+    s.laid_count--;
+    if (s.use_map) mark_map(s, s.laid[s.laid_count], false);
+}
+
+// Window coordinates of lattice point p around origin g; false when outside.
+static inline bool window_of(const SearchGrid& s, int32_t g, Position p, int32_t* col, int32_t* row) {
+    const int32_t dx = p.x - s.origin[g].x, dy = p.y - s.origin[g].y;
+    const int32_t c = dx / 10, r = dy / 10;
+    if (c * 10 != dx || r * 10 != dy) return false;
+    *col = c + search_reach;
+    *row = r + search_reach;
+    return static_cast<uint32_t>(*col) < search_span && static_cast<uint32_t>(*row) < search_span;
+}
+
+// free_run over the bare grid, remembered per window point and heading.
+static int32_t base_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t cap) {
+    const Arena& a = *s.arena;
+    if (cap <= 0) return 0;
+    int32_t col, row;
+    if (!window_of(s, g, at, &col, &row)) return scan_run(a, at.x, at.y, h, cap);
+    int32_t& run = s.run[g][row][col][h];
+    int32_t& scanned = s.scanned[g][row][col][h];
+    if (scanned >= 0 && (run < scanned || cap <= scanned)) return run < cap ? run : cap;
+    if (scanned < 0) {
+        run = scan_run(a, at.x, at.y, h, cap);
+    } else {
+        // All `scanned` cells were free: go on from the last of them, whose own
+        // cell a free run never examines.
+        const HeadingStep st = heading_steps[h];
+        run = scanned + scan_run(a, at.x + scanned * st.dx, at.y + scanned * st.dy, h, cap - scanned);
+    }
+    scanned = cap;
+    return run;
+}
+
+// The run cut at the first laid mark on the map, walking hop by hop from a
+// lattice point inside the map; the map's edge ends the walk, as no hop lies beyond.
+static int32_t cut_by_map(const SearchGrid& s, Position at, int32_t h, int32_t run) {
+    const int32_t col = (at.x - s.map_corner.x) / 10, row = (at.y - s.map_corner.y) / 10;
+    const uint8_t* here = s.map + row * s.map_columns + col;
+    int32_t room;  // hops to the map's edge
+    int32_t step;  // map offset of one hop
+    switch (h) {
+        case Right: room = s.map_columns - 1 - col; step = 1; break;
+        case Down: room = s.map_rows - 1 - row; step = s.map_columns; break;
+        case Left: room = col; step = -1; break;
+        default: room = row; step = -s.map_columns; break;
+    }
+    // The hop mark of a Right or Down hop sits on its near end, of a Left or Up hop on its far end.
+    const uint8_t hop_bit = is_horizontal(h) ? RightHopMark : DownHopMark;
+    const int32_t hop_at = (h == Right || h == Down) ? 0 : step;
+    for (int32_t j = 0, walked = 0; j < room && walked < run; j++, walked += 10) {
+        const uint8_t* near = here + j * step;
+        if (near[hop_at] & hop_bit) return walked;
+        if (near[step] & PointMark) return walked + 9 < run ? walked + 9 : run;
+    }
+    return run;
+}
+
+int32_t search_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t cap) {
+    int32_t run = base_run(s, g, at, h, cap);
+    if (s.laid_count == 0 || run == 0) return run;
+    if (s.use_map) return cut_by_map(s, at, h, run);
+    for (int32_t i = 0; i < s.laid_count && run > 0; i++) run = cut_by_hop(at, h, run, s.laid[i]);
+    return run;
+}
+
+int32_t cut_by_hop(Position x, int32_t k, int32_t cap, const Hop& m) {
+    if (cap <= 0) return cap;
+    const HeadingStep ks = heading_steps[k], ms = heading_steps[m.h];
+    int32_t s;  // the step along the ray that first lands on the hop
+    if (perpendicular(k, m.h)) {
+        int32_t t;  // which of the hop's ten cells it lands on
+        if (ks.dx != 0) {
+            s = (m.from.x - x.x) * ks.dx;
+            t = (x.y - m.from.y) * ms.dy;
+        } else {
+            s = (m.from.y - x.y) * ks.dy;
+            t = (x.x - m.from.x) * ms.dx;
+        }
+        if (t < 1 || t > 10) return cap;
+    } else {
+        // Same axis: on the same line the hop covers an interval of it.
+        int32_t u, start, ku, mu;
+        if (ks.dx != 0) {
+            if (x.y != m.from.y) return cap;
+            u = x.x; start = m.from.x; ku = ks.dx; mu = ms.dx;
+        } else {
+            if (x.x != m.from.x) return cap;
+            u = x.y; start = m.from.y; ku = ks.dy; mu = ms.dy;
+        }
+        const int32_t lo = mu > 0 ? start + 1 : start - 10;
+        const int32_t hi = mu > 0 ? start + 10 : start - 1;
+        if (ku > 0) {
+            s = lo - u > 1 ? lo - u : 1;
+            if (u + s > hi) return cap;
+        } else {
+            s = u - hi > 1 ? u - hi : 1;
+            if (u - s < lo) return cap;
+        }
+    }
+    if (s < 1 || s > cap) return cap;
+    return s - 1;
+}
