@@ -4,6 +4,13 @@ include(GNUInstallDirs)
 
 set(WIMBO_APP_ID io.github.wimbodash.WimboDash)
 
+# An installed game looks for its stage pictures in the shared data folder when
+# there is no images folder beside the executable; relative to the executable,
+# so any --prefix and the .deb agree.
+file(RELATIVE_PATH WIMBO_BIN_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR})
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/game.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             WIMBO_INSTALLED_PICTURES="${WIMBO_BIN_TO_DATA}/wimbo-dash/images")
+
 install(TARGETS wimbo-dash wimbo-lab RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${WIMBO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

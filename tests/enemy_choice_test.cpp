@@ -133,6 +133,12 @@ TEST(EnemyHeadingChoice, FixedOutcomesForEveryDraw) {
           { { 200, 200, 200, 200 }, { 201, 190, 230, 190 }, { 201, 210, 230, 210 }, { 230, 190, 230, 210 },
             { 201, 190, 201, 199 }, { 201, 201, 201, 210 } },
           Down, Up, 2 },
+        // Rooms of 3 (Up), 4 (Down) and 1 (straight on): exactly three quarters of the best still earns a draw.
+        { "three quarters of the best room is enough", 3, { 400, 300, Right, -1 }, { 200, 200, Right, -1 },
+          { { 200, 200, 200, 200 }, { 195, 165, 205, 165 }, { 195, 166, 195, 199 }, { 205, 166, 205, 199 },
+            { 195, 245, 205, 245 }, { 195, 201, 195, 244 }, { 205, 201, 205, 244 }, { 215, 195, 215, 205 },
+            { 206, 195, 214, 195 }, { 206, 205, 214, 205 } },
+          Down, Up, 2 },
         { "stage 5, enemy ahead and above the player", 5, { 200, 200, Right, -1 }, { 270, 170, Right, -1 },
           { { 200, 200, 200, 200 }, { 270, 170, 270, 170 } }, Down, NoHeading, 3 },
         { "stage 5, enemy below and right of the player", 5, { 200, 200, Down, -1 }, { 260, 290, Down, -1 },

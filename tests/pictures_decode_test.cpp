@@ -33,6 +33,8 @@ struct ColourCase {
     uint32_t expect;  // what comes out
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
 class PicturesDecodeColour : public testing::TestWithParam<ColourCase> {};
 
 // Every kind of file must come out as 0x00RRGGBB with the right channel order,
@@ -103,6 +105,8 @@ struct SizeCase {
     int w, h;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+
 class PicturesDecodeAreaAverage : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(PicturesDecodeAreaAverage, EachTargetPixelIsTheAreaWeightedMeanOfWhatItCovers) {
@@ -161,6 +165,18 @@ std::vector<uint8_t> noisy_jpeg(int w, int h, JpegKind kind) {
     return encode_jpeg(pixels, w, h, kind, 90);
 }
 
+// Puts `count` APP1 segments of the largest size (as cameras do with Exif data
+// and previews) right after the start-of-image marker.
+std::vector<uint8_t> with_long_segments(std::vector<uint8_t> jpeg, int count) {
+    std::vector<uint8_t> segments;
+    for (int i = 0; i < count; i++) {
+        segments.insert(segments.end(), { 0xFF, 0xE1, 0xFF, 0xFF });
+        segments.insert(segments.end(), 65533, static_cast<uint8_t>(i));
+    }
+    jpeg.insert(jpeg.begin() + 2, segments.begin(), segments.end());
+    return jpeg;
+}
+
 struct BadCase {
     const char* name;
     bool header_ok;  // whether the header alone still reads
@@ -204,6 +220,12 @@ std::vector<uint8_t> not_a_jpeg() {
     return std::vector<uint8_t>(text, text + sizeof text);
 }
 std::vector<uint8_t> empty() { return {}; }
+// The file ends inside a long marker segment, before the frame header.
+std::vector<uint8_t> truncated_in_segment() {
+    std::vector<uint8_t> j = with_long_segments(noisy_jpeg(16, 16, JpegKind::Baseline), 3);
+    j.resize(100000);
+    return j;
+}
 // Scan data cut by an end-of-image marker in the middle of the picture.
 std::vector<uint8_t> early_end_marker() {
     std::vector<uint8_t> j = noisy_jpeg(64, 64, JpegKind::Baseline);
@@ -212,6 +234,8 @@ std::vector<uint8_t> early_end_marker() {
     j[middle + 1] = 0xD9;
     return j;
 }
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class PicturesDecodeBad : public PicturesDecodeFiles, public testing::WithParamInterface<BadCase> {};
 
@@ -244,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeBad,
                     BadCase{ "huge_progressive", true, huge_progressive },
                     BadCase{ "early_end_marker", true, early_end_marker },
                     BadCase{ "zero_width", false, zero_width },
+                    BadCase{ "truncated_in_segment", false, truncated_in_segment },
                     BadCase{ "not_a_jpeg", false, not_a_jpeg },
                     BadCase{ "empty", false, empty }),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
@@ -255,6 +280,20 @@ TEST_F(PicturesDecodeFiles, HugeDeclaredSizeIsReportedByTheHeader) {
     EXPECT_EQ(picture.width, 60000u);
     EXPECT_EQ(picture.height, 60000u);
     close_jpeg(&picture);
+}
+
+// Segments longer than the file source's buffer are skipped across several reads.
+TEST_F(PicturesDecodeFiles, LongMarkerSegmentsAreSkipped) {
+    const std::string path = folder + "/exif.jpg";
+    ASSERT_TRUE(write_bytes(path, with_long_segments(solid_jpeg(0x00336699u, 24, 16), 3)));
+    JpegPicture picture;
+    ASSERT_TRUE(open_jpeg_file(&picture, path.c_str()));
+    EXPECT_EQ(picture.width, 24u);
+    std::vector<uint32_t> out(5 * 4);
+    ASSERT_TRUE(decode_jpeg_scaled(&picture, 5, 4, out.data(), 5));
+    close_jpeg(&picture);
+    for (uint32_t p : out)
+        for (int shift : { 16, 8, 0 }) EXPECT_NEAR(channel(p, shift), channel(0x00336699u, shift), 2);
 }
 
 TEST_F(PicturesDecodeFiles, OnlyRegularFilesOpen) {

@@ -168,6 +168,8 @@ struct BlendCase {
     uint32_t off_line, on_line;
 };
 
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
+
 class PicturesBlend : public PicturesStage, public testing::WithParamInterface<BlendCase> {};
 
 // Inside the rectangle every pixel is the washed-out picture, tinted on the
@@ -303,10 +305,34 @@ TEST(PicturesFolder, ImagesBesideTheRunningExecutable) {
     std::string dir(expect);
     dir = dir.substr(0, dir.rfind('/') + 1) + "images/";
     char folder[4096];
-    ASSERT_TRUE(find_pictures_folder(folder, sizeof folder));
+    ASSERT_TRUE(find_pictures_folder(folder, sizeof folder, nullptr));
     EXPECT_EQ(std::string(folder), dir);
     char small[8];
-    EXPECT_FALSE(find_pictures_folder(small, sizeof small));
+    EXPECT_FALSE(find_pictures_folder(small, sizeof small, nullptr));
+}
+
+TEST(PicturesFolder, BesideWinsOverTheInstalledFolder) {
+    char base[] = "/tmp/wimbo-folders-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    const std::string beside = std::string(base) + "/beside/images/";
+    const std::string installed = std::string(base) + "/share/wimbo-dash/images";
+    char out[4096];
+    // Neither exists: the folder beside, where a user would put pictures.
+    ASSERT_TRUE(choose_pictures_folder(beside.c_str(), installed.c_str(), out, sizeof out));
+    EXPECT_EQ(std::string(out), beside);
+    // Only the installed one exists: it is used, with its trailing slash added.
+    ASSERT_EQ(system(("mkdir -p " + installed).c_str()), 0);
+    ASSERT_TRUE(choose_pictures_folder(beside.c_str(), installed.c_str(), out, sizeof out));
+    EXPECT_EQ(std::string(out), installed + "/");
+    EXPECT_TRUE(choose_pictures_folder(beside.c_str(), nullptr, out, sizeof out));
+    EXPECT_EQ(std::string(out), beside);
+    // Both exist: the one beside the executable wins.
+    ASSERT_EQ(system(("mkdir -p " + beside).c_str()), 0);
+    ASSERT_TRUE(choose_pictures_folder(beside.c_str(), installed.c_str(), out, sizeof out));
+    EXPECT_EQ(std::string(out), beside);
+    char small[10];
+    EXPECT_FALSE(choose_pictures_folder(beside.c_str(), installed.c_str(), small, sizeof small));
+    ASSERT_EQ(system(("rm -rf " + std::string(base)).c_str()), 0);
 }
 
 }  // namespace

@@ -16,6 +16,12 @@
 
 constexpr uint32_t tick_period_ms = 10;
 
+// Where an installed game finds its pictures when none lie beside it, relative
+// to the executable's folder; the build sets it from its install layout.
+#ifndef WIMBO_INSTALLED_PICTURES
+#define WIMBO_INSTALLED_PICTURES "../share/wimbo-dash/images"
+#endif
+
 // Everything the game mode owns between start-up and tear-down.
 struct Game {
     Arena* arena;
@@ -138,7 +144,7 @@ int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& mon
         fprintf(stderr, "wimbo-dash: not enough memory for the window's images\n");
     } else {
         char folder[picture_path_capacity];
-        if (find_pictures_folder(folder, sizeof folder)) scan_pictures(&g.scenery.catalogue, folder);
+        if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_pictures(&g.scenery.catalogue, folder);
         restart_run(arena, match, outputs(g));
         stop_sound(&g.sound);
         if (!start_window_timer(&g.window, tick_period_ms)) {

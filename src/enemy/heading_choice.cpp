@@ -21,7 +21,7 @@ int32_t choose_enemy_heading(Arena& a, Match& m, int32_t player_turned) {
     for (int32_t i = 0; i < 3; i++) {
         const int32_t c = candidates[i];
         runs[i] = scan_run(a, enemy.x, enemy.y, c, 160);
-        if (runs[i] >= fallback_run) { fallback = c; fallback_run = runs[i]; }
+        if (runs[i] > fallback_run) { fallback = c; fallback_run = runs[i]; }
         reaches[i] = 0;
         if (runs[i] >= 10) {
             const Position start = { enemy.x + 10 * heading_steps[c].dx, enemy.y + 10 * heading_steps[c].dy };

@@ -4,8 +4,9 @@
 // Two equal readings of the same search live here. The marking search writes
 // each probe's trail into the grid and clears it again, and serves any goats.
 // The lattice search, used whenever both goats stand on lattice points (always
-// so in play), keeps the probes' trails in a SearchGrid and works out the last
-// level's ten moves arithmetically; it never writes the grid.
+// so in play) not too far apart for its map, keeps the probes' trails in a
+// SearchGrid and works out the last level's ten moves arithmetically; it never
+// writes the grid. Far apart, the search is two levels deep and cheap either way.
 #include "enemy/look_ahead.h"
 #include <cstdlib>
 #include "enemy/evaluation.h"
@@ -154,29 +155,20 @@ bool probe_hops(const Hop& p, const Hop& e, int32_t depth, double* result) {
 }
 
 // What a leaf needs of one goat's end position, read from the search's grid
-// once and shared by every leaf that ends there: the openness runs and, for the
-// player, the projected run.
+// once and shared by every leaf that ends there: the openness runs with their
+// junction_openness and, for the player, the projected run.
 struct LeafSide {
     Position at;
     int32_t h;
     int32_t look_count;
     int32_t looks[3];
     int32_t runs[3];  // free runs of at most 30 along looks
+    double openness;  // junction_openness from these runs
     int32_t projected;  // the player's run along h, at most the projection limit
 };
 
-void read_leaf_side(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t projection_limit, LeafSide* out) {
-    out->at = at;
-    out->h = h;
-    out->look_count = options_at(*s.arena, at, h, out->looks);
-    for (int32_t k = 0; k < out->look_count; k++) out->runs[k] = search_run(s, g, at, out->looks[k], 30);
-    // Only the player's side is projected; a cap of 0 reads nothing.
-    out->projected = search_run(s, g, at, h, projection_limit);
-}
-
-// junction_openness of one side, with the other goat's last hop when that is
-// not laid on the grid.
-double side_openness(const LeafSide& side, const Hop* other) {
+// junction_openness from the runs along the looks, in their order.
+double openness_of(const LeafSide& side, const Hop* other) {
     double sum = 0.0;
     for (int32_t k = 0; k < side.look_count; k++) {
         int32_t r = side.runs[k];
@@ -185,6 +177,24 @@ double side_openness(const LeafSide& side, const Hop* other) {
         if (r >= 10) sum += r / 60.0 + 0.5;
     }
     return sum;
+}
+
+void read_leaf_side(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t projection_limit, LeafSide* out) {
+    out->at = at;
+    out->h = h;
+    out->look_count = options_at(*s.arena, at, h, out->looks);
+    for (int32_t k = 0; k < out->look_count; k++) out->runs[k] = search_run(s, g, at, out->looks[k], 30);
+    out->openness = openness_of(*out, nullptr);
+    // Only the player's side is projected; a cap of 0 reads nothing.
+    out->projected = search_run(s, g, at, h, projection_limit);
+}
+
+// junction_openness of one side, with the other goat's last hop when that is
+// not laid on the grid. A hop starting more than 40 pixels away on either axis
+// cannot reach the side's 30-pixel runs.
+inline double side_openness(const LeafSide& side, const Hop* other) {
+    if (!other || abs(other->from.x - side.at.x) > 40 || abs(other->from.y - side.at.y) > 40) return side.openness;
+    return openness_of(side, other);
 }
 
 inline int32_t projection_limit(double skill) { return static_cast<int32_t>(90.0 * skill) + 55; }
@@ -302,7 +312,8 @@ bool search_fits_lattice(const Arena& a, const Goat& player, const Goat& enemy, 
         return g.x >= 0 && g.x <= a.width && g.y >= 0 && g.y <= a.height && is_lattice_point(g.x, g.y) &&
                is_heading(g.heading);
     };
-    return depth <= search_reach && fits(player) && fits(enemy);
+    return depth <= search_reach && fits(player) && fits(enemy) &&
+           search_grid_fits({ player.x, player.y }, { enemy.x, enemy.y });
 }
 
 double look_ahead_on(SearchGrid& s, const Goat& player, const Goat& enemy, int32_t depth, double skill) {

@@ -12,7 +12,8 @@
 double look_ahead(Arena& a, Goat player, Goat enemy, int32_t depth, double skill);
 
 // Whether a search from these goats can run on a SearchGrid: both on lattice
-// points of the grid's rectangle and depth at most search_reach.
+// points of the grid's rectangle, close enough for its map, and depth at most
+// search_reach.
 bool search_fits_lattice(const Arena& a, const Goat& player, const Goat& enemy, int32_t depth);
 
 // look_ahead over a SearchGrid begun at these goats' positions; the same value,

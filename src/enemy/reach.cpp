@@ -24,45 +24,55 @@ static inline int64_t visited_index(const Arena& a, int32_t x, int32_t y) {
 }
 
 // The fill from an inner lattice point, where every queued point is an inner
-// lattice point too: all four hops of a point lie inside the grid, so they are
-// read unconditionally and the neighbours appended without branching.
+// lattice point too. The wall lines' points and the forbidden point are marked
+// visited before it starts, which turns all the skip tests into one byte read;
+// the queue holds each point's grid cell and lattice index (in x and y) rather
+// than its coordinates, so a neighbour is one addition away.
 static int32_t fill_from_inner_point(Arena& a, Position start, Position forbidden, int32_t cap) {
     uint8_t* visited = a.reach_visited;
     Position* queue = a.reach_queue;
-    const int32_t columns = a.lattice_columns;
-    // The forbidden point is never entered: marking it visited does just that.
+    const int32_t columns = a.lattice_columns, rows = a.lattice_rows;
+    memset(visited, 1, static_cast<size_t>(columns));
+    memset(visited + static_cast<int64_t>(rows - 1) * columns, 1, static_cast<size_t>(columns));
+    for (int32_t r = 1; r < rows - 1; r++) {
+        visited[static_cast<int64_t>(r) * columns] = 1;
+        visited[static_cast<int64_t>(r) * columns + columns - 1] = 1;
+    }
+    // Only a lattice point can be a neighbour, so only then can the forbidden point matter.
     if (forbidden.x > 0 && forbidden.x < a.width && forbidden.y > 0 && forbidden.y < a.height &&
         is_lattice_point(forbidden.x, forbidden.y)) {
         visited[visited_index(a, forbidden.x, forbidden.y)] = 1;
     }
-    queue[0] = start;
-    visited[visited_index(a, start.x, start.y)] = 1;
+    const int32_t start_point = static_cast<int32_t>(visited_index(a, start.x, start.y));
+    queue[0] = { static_cast<int32_t>(cell_index(a, start.x, start.y)), start_point };
+    visited[start_point] = 1;
     if (cap <= 1) return 1;
-    const int64_t stride = a.stride;
-    const int32_t w = a.width, h = a.height;
+
+    const uint8_t* grid = a.occupancy;
+    const int32_t stride = a.stride;
+    const int32_t down_cells = 10 * stride;
     int32_t count = 1;
     int32_t head = 0;
     do {
-        const Position p = queue[head];
-        const uint8_t* cell = a.occupancy + cell_index(a, p.x, p.y);
-        uint8_t* v = visited + visited_index(a, p.x, p.y);
-        // Each flag: inside the open ground, not yet queued, and a free hop.
-        const bool right = (p.x + 10 < w) & (v[1] == 0) & hop_right_free(cell);
-        const bool down = (p.y + 10 < h) & (v[columns] == 0) & hop_column_free(cell, stride);
-        const bool left = (p.x - 10 > 0) & (v[-1] == 0) & hop_left_free(cell);
-        const bool up = (p.y - 10 > 0) & (v[-columns] == 0) & hop_column_free(cell, -stride);
-        v[1] |= right;
-        v[columns] |= down;
-        v[-1] |= left;
-        v[-columns] |= up;
-        queue[count] = { p.x + 10, p.y };
-        count += right;
-        queue[count] = { p.x, p.y + 10 };
-        count += down;
-        queue[count] = { p.x - 10, p.y };
-        count += left;
-        queue[count] = { p.x, p.y - 10 };
-        count += up;
+        const int32_t cell = queue[head].x, point = queue[head].y;
+        const uint8_t* here = grid + cell;
+        // Neighbours in the order Right, Down, Left, Up.
+        if (!visited[point + 1] && hop_right_free(here)) {
+            visited[point + 1] = 1;
+            queue[count++] = { cell + 10, point + 1 };
+        }
+        if (!visited[point + columns] && hop_column_free(here, stride)) {
+            visited[point + columns] = 1;
+            queue[count++] = { cell + down_cells, point + columns };
+        }
+        if (!visited[point - 1] && hop_left_free(here)) {
+            visited[point - 1] = 1;
+            queue[count++] = { cell - 10, point - 1 };
+        }
+        if (!visited[point - columns] && hop_column_free(here, -stride)) {
+            visited[point - columns] = 1;
+            queue[count++] = { cell - down_cells, point - columns };
+        }
         head++;
     } while (head < count && count < cap);
     return count;

@@ -3,22 +3,34 @@
 #include <cstring>
 #include "enemy/grid_scan.h"
 
-void begin_search_grid(SearchGrid& s, const Arena& a, Position player, Position enemy) {
-    s.arena = &a;
-    s.origin[0] = player;
-    s.origin[1] = enemy;
-    memset(s.scanned, 0xFF, sizeof s.scanned);
-    s.laid_count = 0;
+// The map's box: both starting points, search_reach hops wider on every side.
+static void map_box(Position player, Position enemy, Position* corner, int32_t* columns, int32_t* rows) {
     const int32_t reach = 10 * search_reach;
     const int32_t left = (player.x < enemy.x ? player.x : enemy.x) - reach;
     const int32_t top = (player.y < enemy.y ? player.y : enemy.y) - reach;
     const int32_t right = (player.x > enemy.x ? player.x : enemy.x) + reach;
     const int32_t bottom = (player.y > enemy.y ? player.y : enemy.y) + reach;
-    s.map_corner = { left, top };
-    s.map_columns = (right - left) / 10 + 1;
-    s.map_rows = (bottom - top) / 10 + 1;
-    s.use_map = s.map_columns * s.map_rows <= laid_map_capacity;
-    if (s.use_map) memset(s.map, 0, static_cast<size_t>(s.map_columns * s.map_rows));
+    *corner = { left, top };
+    *columns = (right - left) / 10 + 1;
+    *rows = (bottom - top) / 10 + 1;
+}
+
+bool search_grid_fits(Position player, Position enemy) {
+    Position corner;
+    int32_t columns, rows;
+    map_box(player, enemy, &corner, &columns, &rows);
+    return static_cast<int64_t>(columns) * rows <= laid_map_capacity;
+}
+
+void begin_search_grid(SearchGrid& s, const Arena& a, Position player, Position enemy) {
+    s.arena = &a;
+    s.origin[0] = player;
+    s.origin[1] = enemy;
+    memset(s.bare, 0xFF, sizeof s.bare);
+    s.laid_count = 0;
+    map_box(player, enemy, &s.map_corner, &s.map_columns, &s.map_rows);
+    memset(s.map, 0, static_cast<size_t>(s.map_columns * s.map_rows));
+    s.laid_box[0] = { s.map_columns, s.map_rows, -1, -1 };
 }
 
 static inline int32_t map_index(const SearchGrid& s, Position p) {
@@ -39,13 +51,24 @@ static void mark_map(SearchGrid& s, const Hop& m, bool lay) {
 }
 
 void lay_hop(SearchGrid& s, const Hop& m) {
+    const MapBox& was = s.laid_box[s.laid_count];
+    MapBox& box = s.laid_box[s.laid_count + 1];
+    box = was;
+    const Position ends[2] = { m.from, hop_end(m) };
+    for (const Position p : ends) {
+        const int32_t col = (p.x - s.map_corner.x) / 10, row = (p.y - s.map_corner.y) / 10;
+        if (col < box.left) box.left = col;
+        if (col > box.right) box.right = col;
+        if (row < box.top) box.top = row;
+        if (row > box.bottom) box.bottom = row;
+    }
     s.laid[s.laid_count++] = m;
-    if (s.use_map) mark_map(s, m, true);
+    mark_map(s, m, true);
 }
 
 void lift_hop(SearchGrid& s) {
     s.laid_count--;
-    if (s.use_map) mark_map(s, s.laid[s.laid_count], false);
+    mark_map(s, s.laid[s.laid_count], false);
 }
 
 // Window coordinates of lattice point p around origin g; false when outside.
@@ -64,8 +87,8 @@ static int32_t base_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_
     if (cap <= 0) return 0;
     int32_t col, row;
     if (!window_of(s, g, at, &col, &row)) return scan_run(a, at.x, at.y, h, cap);
-    int32_t& run = s.run[g][row][col][h];
-    int32_t& scanned = s.scanned[g][row][col][h];
+    int32_t& run = s.bare[g][row][col][h].run;
+    int32_t& scanned = s.bare[g][row][col][h].scanned;
     if (scanned >= 0 && (run < scanned || cap <= scanned)) return run < cap ? run : cap;
     if (scanned < 0) {
         run = scan_run(a, at.x, at.y, h, cap);
@@ -80,17 +103,25 @@ static int32_t base_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_
 }
 
 // The run cut at the first laid mark on the map, walking hop by hop from a
-// lattice point inside the map; the map's edge ends the walk, as no hop lies beyond.
+// lattice point inside the map.
 static int32_t cut_by_map(const SearchGrid& s, Position at, int32_t h, int32_t run) {
     const int32_t col = (at.x - s.map_corner.x) / 10, row = (at.y - s.map_corner.y) / 10;
     const uint8_t* here = s.map + row * s.map_columns + col;
-    int32_t room;  // hops to the map's edge
+    // Only the box around the laid hops holds marks: a run that misses it, or
+    // the part of a run beyond it, reads nothing.
+    const MapBox& box = s.laid_box[s.laid_count];
+    int32_t room;  // hops that can still meet a mark
     int32_t step;  // map offset of one hop
+    if (is_horizontal(h)) {
+        if (row < box.top || row > box.bottom) return run;
+    } else if (col < box.left || col > box.right) {
+        return run;
+    }
     switch (h) {
-        case Right: room = s.map_columns - 1 - col; step = 1; break;
-        case Down: room = s.map_rows - 1 - row; step = s.map_columns; break;
-        case Left: room = col; step = -1; break;
-        default: room = row; step = -s.map_columns; break;
+        case Right: room = box.right - col + 1; step = 1; break;
+        case Down: room = box.bottom - row + 1; step = s.map_columns; break;
+        case Left: room = col - box.left; step = -1; break;
+        default: room = row - box.top; step = -s.map_columns; break;
     }
     // The hop mark of a Right or Down hop sits on its near end, of a Left or Up hop on its far end.
     const uint8_t hop_bit = is_horizontal(h) ? RightHopMark : DownHopMark;
@@ -106,9 +137,7 @@ static int32_t cut_by_map(const SearchGrid& s, Position at, int32_t h, int32_t r
 int32_t search_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t cap) {
     int32_t run = base_run(s, g, at, h, cap);
     if (s.laid_count == 0 || run == 0) return run;
-    if (s.use_map) return cut_by_map(s, at, h, run);
-    for (int32_t i = 0; i < s.laid_count && run > 0; i++) run = cut_by_hop(at, h, run, s.laid[i]);
-    return run;
+    return cut_by_map(s, at, h, run);
 }
 
 int32_t cut_by_hop(Position x, int32_t k, int32_t cap, const Hop& m) {

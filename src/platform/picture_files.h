@@ -4,6 +4,9 @@
 #pragma once
 #include <cstddef>
 
+// Whether path names an existing folder (links followed).
+bool is_folder(const char* path);
+
 // One folder being listed; handle is null when none is open.
 struct FolderListing {
     void* handle;

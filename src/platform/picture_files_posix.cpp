@@ -20,6 +20,11 @@ bool executable_folder(char* out, size_t size) {
     return true;
 }
 
+bool is_folder(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool open_folder_listing(FolderListing* listing, const char* folder) {
     listing->handle = opendir(folder);
     return listing->handle != nullptr;

@@ -2,18 +2,38 @@
 // picture, and its composition into the backdrop with the saved copy.
 #include "render/stage_pictures.h"
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "platform/jpeg.h"
 #include "platform/picture_files.h"
 #include "render/scenery.h"
 
-bool find_pictures_folder(char* out, size_t size) {
-    if (!executable_folder(out, size)) return false;
-    const size_t length = strlen(out);
-    if (length + sizeof("images/") > size) return false;
-    memcpy(out + length, "images/", sizeof("images/"));
+bool choose_pictures_folder(const char* beside, const char* installed, char* out, size_t size) {
+    // An installed game keeps its pictures in the shared data folder; a folder
+    // beside the executable (a build, or a copy someone unpacked) wins over it.
+    const char* chosen = beside;
+    if (!is_folder(beside) && installed && *installed && is_folder(installed)) chosen = installed;
+    const size_t length = strlen(chosen);
+    const bool slash = length > 0 && chosen[length - 1] == '/';
+    if (length + (slash ? 0 : 1) + 1 > size) return false;
+    memcpy(out, chosen, length);
+    if (!slash) out[length] = '/';
+    out[length + (slash ? 0 : 1)] = '\0';
     return true;
+}
+
+bool find_pictures_folder(char* out, size_t size, const char* installed) {
+    char beside[picture_path_capacity], elsewhere[picture_path_capacity];
+    if (!executable_folder(beside, sizeof beside)) return false;
+    // Both candidates hang off the executable's folder, so an installed tree
+    // still finds its pictures wherever it was unpacked.
+    const int n = snprintf(elsewhere, sizeof elsewhere, "%s%s", beside, installed ? installed : "");
+    const size_t length = strlen(beside);
+    if (length + sizeof("images/") > sizeof beside) return false;
+    memcpy(beside + length, "images/", sizeof("images/"));
+    const bool fits = n >= 0 && static_cast<size_t>(n) < sizeof elsewhere;
+    return choose_pictures_folder(beside, installed && fits ? elsewhere : nullptr, out, size);
 }
 
 static uint8_t upper_ascii(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }

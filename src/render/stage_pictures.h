@@ -32,9 +32,14 @@ constexpr int32_t picture_tint_weight = 60;
 constexpr uint32_t picture_line_tint = 0x00DCCB9Fu;  // RGB(220, 203, 159)
 constexpr double picture_size_factor = 0.93;
 
-// The images folder beside the running executable, with a trailing '/', into out.
+// The pictures folder, with a trailing '/', into out: the images folder beside
+// the running executable when it exists, otherwise the installed game's data
+// folder (installed: its path relative to the executable's folder, may be null)
+// when that exists, otherwise the one beside.
 // False when the executable's folder is unknown or the path does not fit.
-bool find_pictures_folder(char* out, size_t size);
+bool find_pictures_folder(char* out, size_t size, const char* installed);
+// The choice behind find_pictures_folder, for any two folders.
+bool choose_pictures_folder(const char* beside, const char* installed, char* out, size_t size);
 // Lists the decodable .jpg/.jpeg files of folder into the catalogue, sorted by
 // compare_picture_names. A missing or unreadable folder leaves it empty. Any
 // earlier catalogue is released first.
