@@ -1,8 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest.
+#   ./test.sh             the plain suite in build/
+#   ./test.sh --sanitize  the same suite built with ASan and UBSan in
+#                         build-sanitize/, then the valgrind tests (label
+#                         valgrind) against the plain build: valgrind cannot
+#                         run a program built with ASan.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
 ensure_packages $build_packages $test_packages
+if [ "${1:-}" = "--sanitize" ]; then
+    configure_and_build build-sanitize -DWIMBO_SANITIZE=ON -DWIMBO_BENCHMARKS=OFF
+    # Children started by the tests (the game, the lab) inherit these.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+    unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+    configure_and_build build
+    ctest --test-dir build --output-on-failure -j "$(nproc)" -L valgrind
+    exit 0
+fi
 configure_and_build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The valgrind tests take minutes; they belong to the sanitized run.
+ctest --test-dir build --output-on-failure -j "$(nproc)" -LE valgrind

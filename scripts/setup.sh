@@ -4,8 +4,9 @@
 # Packages the game needs to build and run.
 build_packages="g++ cmake pkg-config libsdl2-dev libturbojpeg0-dev libjpeg-dev"
 # Packages the tests and benchmarks need on top: a virtual X server, a window
-# driver, a second X client and a window dump (x11-apps), and the test frameworks.
-test_packages="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps desktop-file-utils appstream dpkg-dev"
+# driver, a second X client and a window dump (x11-apps), the test frameworks
+# and valgrind (the memcheck tests of ./test.sh --sanitize).
+test_packages="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps desktop-file-utils appstream dpkg-dev valgrind"
 
 ensure_packages() {
     local missing=()

@@ -71,7 +71,10 @@ TEST_F(SmallArena, FreeRun) {
         { 100, 100, Up, 500, 99 }, { 100, 0, Right, 1000, 0 }, { 0, 100, Up, 1000, 0 },
         { 100, 100, Right, 0, 0 }, { 100, 100, Right, -7, 0 }, { 100, 100, Right, -2147483647 - 1, 0 },
         { 599, 100, Right, 10, 0 }, { 1, 100, Left, 10, 0 }, { 700, 100, Right, 10, 0 },
-        { 700, 100, Left, 10, 10 },  // from outside the arena back in over open ground
+        // From beyond a wall the first position is a wall: never a read past the grid.
+        { 700, 100, Left, 10, 0 }, { 601, 100, Left, 10, 0 }, { 600, 100, Left, 10, 10 },
+        { -1, 100, Right, 10, 0 }, { 2147483647, 279, Left, 2147483647, 0 },
+        { 100, 281, Up, 10, 0 }, { 100, -3, Down, 10, 0 }, { 100, 280, Up, 10, 10 },
         { 100, 280, Left, 10, 0 }, { 600, 50, Down, 10, 0 },
     };
     for (const auto& c : empty)

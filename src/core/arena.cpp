@@ -39,12 +39,15 @@ void free_arena(Arena* a) {
 }
 
 int32_t free_run(const Arena& a, int32_t x, int32_t y, int32_t h, int32_t cap) {
+    // NOTE: a start beyond the far wall would make the limit reach through the
+    // wall and past the grid's end; its first position is a wall anyway, so the
+    // run is 0 without reading the grid.
     int32_t limit;
     if (is_horizontal(h)) {
-        if (y <= 0 || y >= a.height) return 0;
+        if (y <= 0 || y >= a.height || x < 0 || x > a.width) return 0;
         limit = h == Right ? a.width - x - 1 : x - 1;
     } else {
-        if (x <= 0 || x >= a.width) return 0;
+        if (x <= 0 || x >= a.width || y < 0 || y > a.height) return 0;
         limit = h == Down ? a.height - y - 1 : y - 1;
     }
     int32_t n = cap < limit ? cap : limit;

@@ -29,10 +29,10 @@ inline uint64_t load8(const uint8_t* p) {
 inline int32_t scan_run(const Arena& a, int32_t x, int32_t y, int32_t h, int32_t cap) {
     int32_t limit;
     if (h == Right || h == Left) {
-        if (y <= 0 || y >= a.height) return 0;
+        if (y <= 0 || y >= a.height || x < 0 || x > a.width) return 0;
         limit = h == Right ? a.width - x - 1 : x - 1;
     } else {
-        if (x <= 0 || x >= a.width) return 0;
+        if (x <= 0 || x >= a.width || y < 0 || y > a.height) return 0;
         limit = h == Down ? a.height - y - 1 : y - 1;
     }
     const int32_t n = cap < limit ? cap : limit;
