@@ -5,9 +5,9 @@
 #include "app/command_line.h"
 #include "app/game.h"
 #include "app/joystick_test.h"
+#include "app/self_check.h"
 #include "core/arena.h"
 #include "core/match.h"
-#include "app/self_check.h"
 #include "platform/display.h"
 #include "sound/sound.h"
 
