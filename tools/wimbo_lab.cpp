@@ -1,11 +1,14 @@
 // wimbo-lab: the headless twin of the game. It links the same rules, enemy,
 // sounds and drawing as the game and shows them without a window.
+#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "alloc_counter.h"
 #include "lab/lab_match.h"
+#include "lab/lab_soak.h"
 #include "render/bmp_writer.h"
 #include "render/scenery.h"
 #include "render/screen.h"
@@ -43,6 +46,20 @@ static const char* const usage_text =
     "      --images DIR  use the stage pictures of DIR, as the game does with\n"
     "                    the images folder beside it\n"
     "\n"
+    "  soak (--minutes M | --seconds N | --matches K) [--seed S]\n"
+    "      Plays matches back to back until the time is up (or K matches have\n"
+    "      been played): random monitors from 640x400 (the 600 x 280 arena) to\n"
+    "      3840x2160, random starting stages 1 to 60, random player turns, on\n"
+    "      through won, lost and drawn stages. After every step it checks that\n"
+    "      the grid holds exactly the trail cells the goats marked since the\n"
+    "      stage's reset, that a running match keeps both goats in the arena,\n"
+    "      that the score is the stage's start score plus the steps survived,\n"
+    "      that the generator's state is not 0 and that nothing was allocated\n"
+    "      on the heap since start-up. Prints the steps run, the matches played\n"
+    "      and the invariants checked. The first broken invariant ends the soak\n"
+    "      with exit code 3 and the --seed that replays its match.\n"
+    "      --seed S     0 to 18446744073709551615; by default from the clock\n"
+    "\n"
     "  sounds DIR\n"
     "      Writes running.wav, win.wav and lose.wav, the game's three sound\n"
     "      effects byte for byte, into the folder DIR.\n"
@@ -50,7 +67,8 @@ static const char* const usage_text =
     "  --help\n"
     "      This text.\n"
     "\n"
-    "Exit codes: 0 done, 1 a file could not be written, 2 bad options or input.\n";
+    "Exit codes: 0 done, 1 a file could not be written, 2 bad options or input,\n"
+    "3 the soak found a broken invariant.\n";
 
 static int usage_error(void) {
     fputs(usage_text, stderr);
@@ -118,6 +136,102 @@ static int run_shot(int argc, char** argv) {
     return code;
 }
 
+static double wall_seconds(void) {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A whole decimal number of up to 64 bits.
+static bool parse_u64(const char* text, uint64_t* value) {
+    if (!text || !*text) return false;
+    uint64_t v = 0;
+    for (const char* c = text; *c; c++) {
+        if (*c < '0' || *c > '9') return false;
+        const uint64_t d = static_cast<uint64_t>(*c - '0');
+        if (v > (UINT64_MAX - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    *value = v;
+    return true;
+}
+
+static int run_soak(int argc, char** argv) {
+    double seconds = 0;
+    uint64_t seed = 0, matches = 0, v = 0;
+    bool has_seed = false;
+    for (int i = 2; i < argc; i++) {
+        const char* opt = argv[i];
+        const char* val = i + 1 < argc ? argv[++i] : nullptr;
+        if (!val) {
+            fprintf(stderr, "wimbo-lab: option %s needs a value\n", opt);
+            return usage_error();
+        }
+        const bool ok = parse_u64(val, &v);
+        if (strcmp(opt, "--minutes") == 0 && ok && v > 0 && v <= 100000) seconds = 60.0 * static_cast<double>(v);
+        else if (strcmp(opt, "--seconds") == 0 && ok && v > 0 && v <= 6000000) seconds = static_cast<double>(v);
+        else if (strcmp(opt, "--matches") == 0 && ok && v > 0) matches = v;
+        else if (strcmp(opt, "--seed") == 0 && ok) { seed = v; has_seed = true; }
+        else {
+            fprintf(stderr, "wimbo-lab: bad soak option %s %s\n", opt, val);
+            return usage_error();
+        }
+    }
+    if (seconds == 0 && matches == 0) {
+        fprintf(stderr, "wimbo-lab: soak needs --minutes, --seconds or --matches\n");
+        return usage_error();
+    }
+    if (!has_seed) {
+        timespec t;
+        clock_gettime(CLOCK_REALTIME, &t);
+        seed = static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+    }
+    if (!heap_allocations_are_counted()) {
+        fprintf(stderr, "wimbo-lab: this build cannot count heap allocations; the soak would prove nothing\n");
+        return 3;
+    }
+    static Soak soak;
+    if (!start_soak(&soak, seed, matches)) {
+        fprintf(stderr, "wimbo-lab: not enough memory for the soak's arenas\n");
+        return 1;
+    }
+    // Printed and flushed before the watch starts: stdout takes its buffer now.
+    printf("soak: seed %" PRIu64 ", monitors %dx%d to %dx%d, starting stages 1 to %d\n", seed, soak_monitors[0][0],
+           soak_monitors[0][1], soak_monitors[soak_monitor_count - 1][0], soak_monitors[soak_monitor_count - 1][1],
+           soak_last_start_stage);
+    fflush(stdout);
+    arm_heap_watch(&soak, &heap_allocation_count());
+    const double start = wall_seconds();
+    double elapsed = 0;
+    SoakFault fault = NoFault;
+    bool finished = false;
+    while (fault == NoFault && !finished && (seconds == 0 || elapsed < seconds)) {
+        fault = run_soak_steps(&soak, 256, &finished);
+        elapsed = wall_seconds() - start;
+    }
+    const SoakTotals& t = soak.totals;
+    const double minutes = elapsed > 0 ? elapsed / 60.0 : 1.0;
+    printf("soak: %" PRIu64 " steps, %" PRIu64 " matches (%" PRIu64 " won, %" PRIu64 " lost, %" PRIu64
+           " drawn), %" PRIu64 " invariants checked in %.1f s\n",
+           t.steps, t.matches, t.won, t.lost, t.drawn, t.checks, elapsed);
+    printf("soak: %.0f steps, %.1f matches and %.0f invariant checks per minute\n",
+           static_cast<double>(t.steps) / minutes, static_cast<double>(t.matches) / minutes,
+           static_cast<double>(t.checks) / minutes);
+    int code = 0;
+    if (fault != NoFault) {
+        const SoakFailure& f = soak.failure;
+        fprintf(stderr,
+                "soak: broken invariant: %s\n"
+                "soak: match %" PRIu64 " (monitor %dx%d, stage %d), step %" PRIu32 "\n"
+                "soak: replay it with: wimbo-lab soak --seed %" PRIu64 " --matches 1\n",
+                soak_fault_text(fault), f.match_number, f.monitor_width, f.monitor_height, f.stage, f.step,
+                f.match_seed);
+        code = 3;
+    }
+    end_soak(&soak);
+    return code;
+}
+
 static int run_sounds(int argc, char** argv) {
     if (argc != 3) return usage_error();
     static SoundBank bank;
@@ -153,6 +267,7 @@ int main(int argc, char** argv) {
     if (strcmp(command, "sim") == 0) return run_sim(argc, argv);
     if (strcmp(command, "shot") == 0) return run_shot(argc, argv);
     if (strcmp(command, "sounds") == 0) return run_sounds(argc, argv);
+    if (strcmp(command, "soak") == 0) return run_soak(argc, argv);
     fprintf(stderr, "wimbo-lab: unknown command %s\n", command);
     return usage_error();
 }

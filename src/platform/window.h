@@ -2,7 +2,6 @@
 // finished frame. Events come back as plain records; all game code runs on the
 // thread that calls wait_window_event.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include "app/window_placement.h"
 #include "render/surface.h"
@@ -19,9 +18,9 @@ struct WindowEvent {
 struct GameWindow {
     void* window;                 // the platform's window, null when none
     void* surface;                // its drawing surface, fetched again after a resize
-    uint32_t tick_event;          // event number of the timer's ticks
-    int32_t timer;                // timer id, 0 when none
-    std::atomic<bool> tick_queued; // one tick waits in the queue at most
+    uint32_t tick_period_ms;      // 0 until the tick is started
+    uint64_t next_tick_ms;        // when the next tick falls due, in SDL's milliseconds
+    uint32_t events_since_tick;   // events handed out since the last tick
 };
 
 // The frame's size on each side, measured on a hidden window (0 where unknown).
@@ -29,12 +28,13 @@ WindowFrame measure_window_frame(void);
 // Creates the window hidden, titled "Wimbo Dash", resizable, at the placement.
 // False (and *reason set) when refused.
 bool create_game_window(GameWindow* w, const WindowPlacement& p, const char** reason);
-// Starts the periodic tick; false when refused.
+// Starts the periodic tick, handed out by wait_window_event; false when refused.
 bool start_window_timer(GameWindow* w, uint32_t period_ms);
 void show_game_window(GameWindow* w);
 // Whether the window has the keyboard focus: the game only runs while it does.
 bool window_is_active(const GameWindow& w);
-// Blocks for the next event. False when the event queue itself failed.
+// Blocks for the next event or the next due tick. False when the event queue
+// itself failed.
 bool wait_window_event(GameWindow* w, WindowEvent* e);
 // Whether more events are already waiting (a repaint can wait for them).
 bool window_events_pending(void);

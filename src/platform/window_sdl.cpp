@@ -1,5 +1,5 @@
-// The window over SDL: a window surface for presenting, an SDL timer that only
-// queues an event, and SDL's event queue as the message loop.
+// The window over SDL: a window surface for presenting, and SDL's event queue,
+// polled, as the message loop, which also hands out the 10 ms ticks when due.
 #include "platform/window.h"
 #include <SDL.h>
 
@@ -18,13 +18,14 @@ WindowFrame measure_window_frame(void) {
 bool create_game_window(GameWindow* w, const WindowPlacement& p, const char** reason) {
     w->window = nullptr;
     w->surface = nullptr;
-    w->timer = 0;
-    w->tick_queued = false;
-    w->tick_event = SDL_RegisterEvents(1);
-    if (w->tick_event == static_cast<uint32_t>(-1)) {
-        *reason = "no event number for the timer";
-        return false;
-    }
+    w->tick_period_ms = 0;
+    w->next_tick_ms = 0;
+    w->events_since_tick = 0;
+    // NOTE: by default SDL backs the window surface on X11 with an OpenGL texture.
+    // Mesa's software GL then crashes presenting into a window of 32767 x 32767
+    // (more than 4 GiB of pixels), and under Xvfb the plain X11 image is 8 times
+    // faster to present; the window surface is meant to need no renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     w->window = SDL_CreateWindow("Wimbo Dash", p.x, p.y, p.client_width, p.client_height,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window) {
@@ -35,22 +36,17 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, const char** re
     return true;
 }
 
-// Runs on SDL's timer thread: it only queues a tick, and never a second one
-// while the first is still waiting, so a slow frame cannot flood the queue.
-static Uint32 on_timer(Uint32 interval, void* param) {
-    GameWindow* w = static_cast<GameWindow*>(param);
-    if (!w->tick_queued.exchange(true)) {
-        SDL_Event e = {};
-        e.type = w->tick_event;
-        if (SDL_PushEvent(&e) != 1) w->tick_queued = false;
-    }
-    return interval;
-}
-
+// NOTE: nothing here waits inside SDL. While SDL waits, every event it queues
+// (a key, even from this thread) also sends an X event to the window over a
+// second connection to wake the wait, and the X server may take that one after
+// Esc destroyed the window: Xlib then ends the process with exit code 1. So the
+// loop polls, and sleeps until the next tick when nothing is waiting; that is
+// no later for the game, whose steps only run on ticks.
 bool start_window_timer(GameWindow* w, uint32_t period_ms) {
-    if (!SDL_WasInit(SDL_INIT_TIMER) && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return false;
-    w->timer = SDL_AddTimer(period_ms, on_timer, w);
-    return w->timer != 0;
+    if (period_ms == 0) return false;
+    w->tick_period_ms = period_ms;
+    w->next_tick_ms = SDL_GetTicks64() + period_ms;
+    return true;
 }
 
 void show_game_window(GameWindow* w) {
@@ -64,14 +60,36 @@ bool window_is_active(const GameWindow& w) {
     return w.window && (SDL_GetWindowFlags(sdl_window(w)) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+// A flood of events still lets a due tick through after this many.
+constexpr uint32_t events_before_due_tick = 64;
+
 bool wait_window_event(GameWindow* w, WindowEvent* out) {
-    SDL_Event e;
-    if (SDL_WaitEvent(&e) == 0) return false;
     *out = WindowEvent{ WindowEventKind::Other, 0, 0, false };
-    if (e.type == w->tick_event) {
-        w->tick_queued = false;
-        out->kind = WindowEventKind::Tick;
-    } else if (e.type == SDL_QUIT) {
+    SDL_Event e;
+    for (;;) {
+        const uint64_t now = SDL_GetTicks64();
+        const bool due = w->tick_period_ms != 0 && now >= w->next_tick_ms;
+        // Events that came before the tick fell due go first, as they would in a queue.
+        if (!due || w->events_since_tick < events_before_due_tick) {
+            if (SDL_PollEvent(&e) == 1) {
+                w->events_since_tick++;
+                break;
+            }
+            // None waiting, or a queue that has failed and refuses even a look.
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) < 0) return false;
+        }
+        if (due) {
+            // The next tick a period later, or a period from now when the loop
+            // fell behind, so that a slow frame never piles up ticks.
+            w->next_tick_ms += w->tick_period_ms;
+            if (w->next_tick_ms <= now) w->next_tick_ms = now + w->tick_period_ms;
+            w->events_since_tick = 0;
+            out->kind = WindowEventKind::Tick;
+            return true;
+        }
+        SDL_Delay(w->tick_period_ms != 0 ? static_cast<uint32_t>(w->next_tick_ms - now) : 10u);
+    }
+    if (e.type == SDL_QUIT) {
         out->kind = WindowEventKind::Close;
     } else if (e.type == SDL_KEYDOWN) {
         out->kind = WindowEventKind::KeyDown;
@@ -109,8 +127,16 @@ void toggle_fullscreen(GameWindow* w) {
     w->surface = nullptr;
 }
 
+// No window side beyond this is drawn: a larger frame takes gigabytes and seconds
+// to draw and cannot be seen whole on any screen. Such a window stays unpainted,
+// as a minimised one does.
+constexpr int max_drawn_side = 16384;
+
 bool begin_window_frame(GameWindow* w, PixelView* client) {
     if (!w->window || (SDL_GetWindowFlags(sdl_window(*w)) & SDL_WINDOW_MINIMIZED)) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(sdl_window(*w), &width, &height);
+    if (width > max_drawn_side || height > max_drawn_side) return false;
     SDL_Surface* s = SDL_GetWindowSurface(sdl_window(*w));
     if (!s || s->w <= 0 || s->h <= 0) return false;
     // The layout is drawn as 0x00RRGGBB words; X11 and Wayland surfaces are that.
@@ -129,8 +155,7 @@ void end_window_frame(GameWindow* w) {
 }
 
 void destroy_game_window(GameWindow* w) {
-    if (w->timer) SDL_RemoveTimer(w->timer);
-    w->timer = 0;
+    w->tick_period_ms = 0;
     if (w->window) SDL_DestroyWindow(sdl_window(*w));
     w->window = nullptr;
     w->surface = nullptr;

@@ -122,11 +122,15 @@ bool read_turns_file(const char* path, TurnList* list, FILE* err) {
         char* s = line;
         while (isspace(static_cast<unsigned char>(*s))) s++;
         if (*s == '\0' || *s == '#') continue;
-        char step_text[32], heading_text[32], extra[2];
+        // NOTE: a word is read with one byte more than it may have, so that a word
+        // too long is refused whole; cut at 31 bytes, its rest would be read as
+        // the next word ("0000000000000000000000000000000" "3" is no "0 Up").
+        char step_text[33], heading_text[33], extra[2];
         uint64_t step = 0;
         int32_t heading = 0;
-        int fields = sscanf(s, "%31s %31s %1s", step_text, heading_text, extra);
-        if (fields != 2 || !parse_unsigned(step_text, 4294967295u, &step) || !parse_heading(heading_text, &heading)) {
+        int fields = sscanf(s, "%32s %32s %1s", step_text, heading_text, extra);
+        if (fields != 2 || strlen(step_text) > 31 || strlen(heading_text) > 31 ||
+            !parse_unsigned(step_text, 4294967295u, &step) || !parse_heading(heading_text, &heading)) {
             fprintf(err, "%s:%d: expected \"STEP HEADING\" (HEADING 0-3 or Right/Down/Left/Up)\n", path, number);
             ok = false;
         } else if (!add_turn(list, &capacity, Turn{ static_cast<uint32_t>(step), heading })) {
