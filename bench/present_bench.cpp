@@ -65,6 +65,8 @@ BENCHMARK(BM_WindowSurface)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamingTexture)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    // As the game does: a window surface without an OpenGL texture behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "present_bench needs a display: %s\n", SDL_GetError());
         return 1;

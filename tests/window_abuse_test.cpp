@@ -78,11 +78,21 @@ protected:
                       << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
         return false;
     }
-    // Whether the picture stays the same for a while: the match does not move.
-    bool still_for(useconds_t us) {
+    // Whether the match stands still: once a late repaint (slow under the
+    // sanitizers) has settled, the picture stays the same for a while. A
+    // running match never settles: its goats move a few pixels every 10 ms.
+    bool stands_still() {
         std::string before = dump();
-        usleep(us);
-        return before == dump();
+        for (int attempt = 0; attempt < 10; attempt++) {
+            usleep(300000);
+            std::string now = dump();
+            if (now == before) {
+                usleep(400000);
+                return dump() == now;
+            }
+            before = now;
+        }
+        return false;
     }
     void expect_moving(const char* when) {
         std::string before = dump();
@@ -108,7 +118,7 @@ protected:
         focus_game();
         keys({ "r" });
         usleep(300000);
-        EXPECT_TRUE(still_for(400000)) << "Ready stands still after " << after;
+        EXPECT_TRUE(stands_still()) << "Ready stands still after " << after;
         keys({ "Return" });
         usleep(200000);
         expect_moving(after);
@@ -163,21 +173,21 @@ TEST_F(AbusedWindow, FocusFlappingNeverAdvancesWhileAway) {
         keys({ "Return" });  // start or resume
         expect_moving("with the focus");
         focus_clock();
-        EXPECT_TRUE(still_for(500000)) << "the match moved without the focus in round " << round;
+        EXPECT_TRUE(stands_still()) << "the match moved without the focus in round " << round;
         focus_game();
-        EXPECT_TRUE(still_for(300000)) << "regaining the focus must not resume, round " << round;
+        EXPECT_TRUE(stands_still()) << "regaining the focus must not resume, round " << round;
         focus_clock();
         // Keys sent straight to the inactive window reach the game and start the
         // match again, but it must not move until the window is active.
         xdotool({ "key", "--window", window, "Return", "Up", "space" });
         usleep(200000);
-        EXPECT_TRUE(still_for(500000)) << "keys to the inactive window made it move in round " << round;
+        EXPECT_TRUE(stands_still()) << "keys to the inactive window made it move in round " << round;
     }
     // Rapid flapping, then away for good.
     for (int i = 0; i < 40; i++) xdotool({ "windowfocus", i % 2 ? clock_window : window });
     focus_clock();
     usleep(300000);
-    EXPECT_TRUE(still_for(600000)) << "the match moved without the focus after rapid flapping";
+    EXPECT_TRUE(stands_still()) << "the match moved without the focus after rapid flapping";
     expect_still_playable("focus flapping");
     expect_esc_ends_with_0();
 }
@@ -213,19 +223,22 @@ TEST_F(AbusedWindow, MinimisedAndRestoredNeverAdvancesWhileHidden) {
         xdotool({ "windowmap", "--sync", window });
         focus_game();
         // The hidden time paused the match: it stands until a key resumes it.
-        EXPECT_TRUE(still_for(500000)) << "the match moved while hidden or after coming back, round " << round;
+        EXPECT_TRUE(stands_still()) << "the match moved while hidden or after coming back, round " << round;
     }
     expect_still_playable("minimising and restoring");
     expect_esc_ends_with_0();
 }
 
-TEST_F(AbusedWindow, EscAtTheEndOfAKeyBurstEndsWithExitCode0EveryTime) {
-    // Esc among other keys, all sent at once, so that it is handled while the
-    // others are still being taken in: the window is destroyed with X requests
-    // about it in flight. That once ended the game with exit code 1.
+TEST_F(AbusedWindow, EscWhileRunningEndsWithExitCode0EveryTime) {
+    // Esc among other keys while the match runs and another client keeps the X
+    // server busy: the window is destroyed while X requests about it may still
+    // be on their way. That used to end the game with exit code 1 now and then.
+    ASSERT_TRUE(start_background(&other, "/bin/sh", { "-c", "while :; do xwd -root -silent >/dev/null; done" }, env));
     for (int run = 0; run < 8; run++) {
         if (run > 0) start_game();
-        keys({ "Return", "Up", "Left", "Down", "Right", "space", "p", "Return", "Escape" });
+        keys({ "Return" });
+        usleep(600000);
+        keys({ "Up", "Left", "p", "Escape" });
         EXPECT_EQ(wait_background(&game, 30.0), 0) << "run " << run;
         game.pid = 0;
     }

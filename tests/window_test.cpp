@@ -77,12 +77,16 @@ protected:
 
 TEST_F(GameWindow, PlayPauseFocusAndQuit) {
     ASSERT_TRUE(start_background(&game, WIMBO_DASH_PATH, { "--stage=2" }, env));
-    window = find_window({ "--name", "Wimbo Dash" });
-    ASSERT_FALSE(window.empty());
     // A 1920 x 1080 monitor gives the 1340 x 750 arena and a 1389 x 994 layout,
-    // which fits the screen unscaled.
-    std::string geometry = xdotool({ "getwindowgeometry", window });
-    EXPECT_NE(geometry.find("1389x994"), std::string::npos) << geometry;
+    // which fits the screen unscaled. The game measures the window frame on a
+    // small window of its own first, so the game's window is the one of that size.
+    std::string geometry;
+    for (int tries = 0; tries < 50 && geometry.find("1389x994") == std::string::npos; tries++) {
+        window = find_window({ "--name", "Wimbo Dash" });
+        geometry = window.empty() ? "" : xdotool({ "getwindowgeometry", window });
+        if (geometry.find("1389x994") == std::string::npos) usleep(100000);
+    }
+    ASSERT_NE(geometry.find("1389x994"), std::string::npos) << geometry;
     xdotool({ "windowfocus", "--sync", window });
     usleep(200000);
 

@@ -25,7 +25,10 @@ const std::atomic<uint64_t>& heap_allocation_count(void) { return allocations; }
 #endif
 
 #ifdef WIMBO_COUNT_WITH_SANITIZER_HOOK
-#include <sanitizer/allocator_interface.h>
+// From the sanitizers' allocator interface (sanitizer/allocator_interface.h,
+// which g++ does not install): called on every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void*, size_t),
+                                                         void (*on_free)(const volatile void*));
 
 namespace {
 void on_malloc(const volatile void*, size_t) { count_one(); }
