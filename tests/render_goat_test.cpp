@@ -6,16 +6,14 @@
 #include <vector>
 #include "core/arena.h"
 #include "render/goat_figure.h"
+#include "support/canvas.h"
 
 namespace {
 
 constexpr uint32_t paper = 0x00FFFFFFu;
 
-struct Canvas {
-    int32_t width = 320, height = 320;
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(320 * 320, paper);
-    DrawSurface surface() { return make_surface(PixelView{ pixels.data(), width, height, width }); }
-    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x]; }
+struct GoatCanvas : Canvas {
+    GoatCanvas() : Canvas(320, 320, paper) {}
 };
 
 Match match_with(int32_t g, int32_t x, int32_t y, int32_t heading) {
@@ -64,7 +62,7 @@ TEST(RenderGoat, EveryPartLiesWhereTheHeadingTurnsIt) {
     };
     for (int32_t g : { 0, 1 })
         for (int32_t heading : { Right, Down, Left, Up }) {
-            Canvas canvas;
+            GoatCanvas canvas;
             DrawSurface s = canvas.surface();
             const Match m = match_with(g, 100, 0, heading);  // anchor (124, 158)
             draw_goat(&s, m, g);
@@ -86,7 +84,7 @@ TEST(RenderGoat, EveryPartLiesWhereTheHeadingTurnsIt) {
 TEST(RenderGoat, WorkedExampleHeadingDown) {
     // Player at (100, 50) heading Down: body (124, 219), (117, 199), (131, 199);
     // shadow (126, 222), (119, 202), (133, 202).
-    Canvas canvas;
+    GoatCanvas canvas;
     DrawSurface s = canvas.surface();
     draw_goat(&s, match_with(0, 100, 50, Down), 0);
     EXPECT_EQ(canvas.at(124, 217), goat_colours[0][BodyColour]);  // just behind the tip
@@ -104,7 +102,7 @@ TEST(RenderGoat, ShadowFallsRightAndDownWhateverTheHeading) {
         double a, b;
     } cases[] = { { Right, 11.5, 3.5 }, { Left, 7.5, -2.5 } };
     for (const auto& c : cases) {
-        Canvas canvas;
+        GoatCanvas canvas;
         DrawSurface s = canvas.surface();
         draw_goat(&s, match_with(1, 100, 0, c.heading), 1);
         const Point px = figure_pixel(Point{ 124, 158 }, c.heading, c.a, c.b);
@@ -112,7 +110,7 @@ TEST(RenderGoat, ShadowFallsRightAndDownWhateverTheHeading) {
         EXPECT_GT(px.y, 158) << "the shadow is below the anchor";
     }
     // Heading Left the left lobe is below the anchor: turned, not mirrored.
-    Canvas canvas;
+    GoatCanvas canvas;
     DrawSurface s = canvas.surface();
     draw_goat(&s, match_with(0, 100, 0, Left), 0);
     EXPECT_EQ(canvas.at(124 - 8, 158 + 6), lobe_patch_colour);  // figure (7.5, -6.5)
@@ -120,7 +118,7 @@ TEST(RenderGoat, ShadowFallsRightAndDownWhateverTheHeading) {
 
 TEST(RenderGoat, StartColumnIsDrawnAsColumnEleven) {
     for (int32_t heading : { Right, Down, Left, Up }) {
-        Canvas at_zero, at_eleven;
+        GoatCanvas at_zero, at_eleven;
         DrawSurface s0 = at_zero.surface(), s11 = at_eleven.surface();
         draw_goat(&s0, match_with(0, 0, 40, heading), 0);
         draw_goat(&s11, match_with(0, 11, 40, heading), 0);
@@ -129,7 +127,7 @@ TEST(RenderGoat, StartColumnIsDrawnAsColumnEleven) {
 }
 
 TEST(RenderGoat, ClipCutsTheTailAndSurvivesTheCall) {
-    Canvas canvas;
+    GoatCanvas canvas;
     DrawSurface s = canvas.surface();
     const Rect arena = { 24, 158, 625, 439 };
     intersect_clip(&s, arena);
@@ -145,7 +143,7 @@ TEST(RenderGoat, ClipCutsTheTailAndSurvivesTheCall) {
 }
 
 TEST(RenderGoat, BadGoatOrHeadingDrawsNothing) {
-    Canvas canvas;
+    GoatCanvas canvas;
     DrawSurface s = canvas.surface();
     Match m = match_with(0, 100, 0, Right);
     draw_goat(&s, m, 2);

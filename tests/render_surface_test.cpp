@@ -5,18 +5,16 @@
 #include <cstdint>
 #include <vector>
 #include "render/surface.h"
+#include "support/canvas.h"
 
 namespace {
 
 constexpr uint32_t blank = 0x00010203u;
 constexpr uint32_t ink = 0x00FF8000u;
 
-struct Canvas {
-    int32_t width, height;
-    std::vector<uint32_t> pixels;
-    Canvas(int32_t w, int32_t h, uint32_t fill = blank) : width(w), height(h), pixels(size_t(w) * h, fill) {}
-    DrawSurface surface() { return make_surface(PixelView{ pixels.data(), width, height, width }); }
-    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x]; }
+// Blank unless a test says otherwise.
+struct BlankCanvas : Canvas {
+    BlankCanvas(int32_t w, int32_t h, uint32_t fill = blank) : Canvas(w, h, fill) {}
 };
 
 bool inside(Rect r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -39,7 +37,7 @@ TEST(RenderSurface, FillRectCoversExactlyItsPixelsClippedToTheSurface) {
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas canvas(10, 8);
+        BlankCanvas canvas(10, 8);
         DrawSurface s = canvas.surface();
         fill_rect(&s, c.rect, ink);
         for (int32_t y = 0; y < 8; y++)
@@ -49,7 +47,7 @@ TEST(RenderSurface, FillRectCoversExactlyItsPixelsClippedToTheSurface) {
 }
 
 TEST(RenderSurface, ClipRectangleLimitsDrawingUntilRestored) {
-    Canvas canvas(10, 8);
+    BlankCanvas canvas(10, 8);
     DrawSurface s = canvas.surface();
     const Rect outer = save_clip(s);
     intersect_clip(&s, Rect{ 2, 2, 8, 6 });
@@ -120,7 +118,7 @@ TEST(RenderSurface, PolygonFillsTheEvenOddInteriorByPixelCentre) {
     };
     for (const PolygonCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas canvas(20, 15);
+        BlankCanvas canvas(20, 15);
         DrawSurface s = canvas.surface();
         fill_polygon(&s, c.vertices.data(), int32_t(c.vertices.size()), ink);
         int32_t decided = 0;
@@ -137,7 +135,7 @@ TEST(RenderSurface, PolygonFillsTheEvenOddInteriorByPixelCentre) {
 
 TEST(RenderSurface, PolygonEdgesFollowOneConvention) {
     // An axis-aligned rectangle as a polygon covers what fill_rect covers.
-    Canvas a(10, 8), b(10, 8);
+    BlankCanvas a(10, 8), b(10, 8);
     DrawSurface sa = a.surface(), sb = b.surface();
     const Point quad[4] = { { 2, 1 }, { 7, 1 }, { 7, 6 }, { 2, 6 } };
     fill_polygon(&sa, quad, 4, ink);
@@ -147,18 +145,18 @@ TEST(RenderSurface, PolygonEdgesFollowOneConvention) {
     // Centres on the hypotenuse x + y = 7 of this triangle close the span, so
     // they stay out; two triangles sharing that edge therefore tile the square
     // without overlap or gap.
-    Canvas t(8, 8, 0);
+    BlankCanvas t(8, 8, 0);
     DrawSurface st = t.surface();
     const Point lower[3] = { { 0, 0 }, { 8, 0 }, { 0, 8 } };
     const Point upper[3] = { { 8, 0 }, { 8, 8 }, { 0, 8 } };
     fill_polygon(&st, lower, 3, 1);
     for (int32_t y = 0; y < 8; y++)
         for (int32_t x = 0; x < 8; x++) ASSERT_EQ(t.at(x, y), x + y < 7 ? 1u : 0u) << x << "," << y;
-    Canvas both(8, 8, 0);
+    BlankCanvas both(8, 8, 0);
     DrawSurface sboth = both.surface();
     fill_polygon(&sboth, lower, 3, 1);
     fill_polygon(&sboth, upper, 3, 2);
-    Canvas upper_only(8, 8, 0);
+    BlankCanvas upper_only(8, 8, 0);
     DrawSurface supper = upper_only.surface();
     fill_polygon(&supper, upper, 3, 2);
     for (int32_t y = 0; y < 8; y++)
@@ -169,7 +167,7 @@ TEST(RenderSurface, PolygonEdgesFollowOneConvention) {
 }
 
 TEST(RenderSurface, PolygonOutsideTheSupportedVertexCountsDrawsNothing) {
-    Canvas canvas(10, 8);
+    BlankCanvas canvas(10, 8);
     DrawSurface s = canvas.surface();
     const Point many[7] = { { 0, 0 }, { 9, 0 }, { 9, 3 }, { 9, 7 }, { 5, 7 }, { 0, 7 }, { 0, 3 } };
     fill_polygon(&s, many, 2, ink);
@@ -179,7 +177,7 @@ TEST(RenderSurface, PolygonOutsideTheSupportedVertexCountsDrawsNothing) {
 
 TEST(RenderSurface, ClippedPolygonMatchesTheUnclippedOneInsideTheClip) {
     const Point hex[6] = { { 1, 2 }, { 3, 10 }, { 9, 12 }, { 18, 9 }, { 9, 8 }, { 10, 3 } };
-    Canvas full(20, 15), clipped(20, 15);
+    BlankCanvas full(20, 15), clipped(20, 15);
     DrawSurface sf = full.surface(), sc = clipped.surface();
     fill_polygon(&sf, hex, 6, ink);
     const Rect window = { 4, 5, 13, 11 };
@@ -191,8 +189,8 @@ TEST(RenderSurface, ClippedPolygonMatchesTheUnclippedOneInsideTheClip) {
 }
 
 // Source pixel (x, y) holds a word naming its own column and row.
-Canvas labelled_source(int32_t w, int32_t h) {
-    Canvas src(w, h);
+BlankCanvas labelled_source(int32_t w, int32_t h) {
+    BlankCanvas src(w, h);
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++) src.pixels[size_t(y) * w + x] = uint32_t(x) | uint32_t(y) << 8;
     return src;
@@ -201,8 +199,8 @@ Canvas labelled_source(int32_t w, int32_t h) {
 PixelView view_of(Canvas& c) { return PixelView{ c.pixels.data(), c.width, c.height, c.width }; }
 
 TEST(RenderSurface, CopyImagePlacesEverySourcePixelAndClips) {
-    Canvas src = labelled_source(4, 3);
-    Canvas canvas(6, 5);
+    BlankCanvas src = labelled_source(4, 3);
+    BlankCanvas canvas(6, 5);
     DrawSurface s = canvas.surface();
     copy_image(&s, 3, -1, view_of(src));  // hangs over the right and top edges
     for (int32_t y = 0; y < 5; y++)
@@ -212,8 +210,8 @@ TEST(RenderSurface, CopyImagePlacesEverySourcePixelAndClips) {
         }
 
     // A source narrower than its stride: only width pixels of each row are read.
-    Canvas wide = labelled_source(5, 2);
-    Canvas target(6, 5);
+    BlankCanvas wide = labelled_source(5, 2);
+    BlankCanvas target(6, 5);
     DrawSurface t = target.surface();
     copy_image(&t, 0, 0, PixelView{ wide.pixels.data(), 2, 2, 5 });
     EXPECT_EQ(target.at(1, 1), wide.at(1, 1));
@@ -239,8 +237,8 @@ TEST(RenderSurface, ScaledCopyRepeatsOrDropsWholeRowsAndColumns) {
         for (const ScaleCase& rows : cases) {
             SCOPED_TRACE(testing::Message() << cols.source << "->" << cols.target << " by " << rows.source << "->"
                                             << rows.target);
-            Canvas src = labelled_source(cols.source, rows.source);
-            Canvas canvas(cols.target + 2, rows.target + 2);
+            BlankCanvas src = labelled_source(cols.source, rows.source);
+            BlankCanvas canvas(cols.target + 2, rows.target + 2);
             DrawSurface s = canvas.surface();
             copy_scaled(&s, Rect{ 1, 1, 1 + cols.target, 1 + rows.target }, view_of(src));
             for (int32_t y = 0; y < canvas.height; y++)
@@ -254,8 +252,8 @@ TEST(RenderSurface, ScaledCopyRepeatsOrDropsWholeRowsAndColumns) {
 }
 
 TEST(RenderSurface, ClippedScaledCopyShowsTheSamePixelsAsTheWholeOne) {
-    Canvas src = labelled_source(7, 5);
-    Canvas full(23, 17), part(23, 17);
+    BlankCanvas src = labelled_source(7, 5);
+    BlankCanvas full(23, 17), part(23, 17);
     DrawSurface sf = full.surface(), sp = part.surface();
     const Rect dst = { -4, -3, 19, 14 };  // 23 x 17 from 7 x 5, partly off the surface
     copy_scaled(&sf, dst, view_of(src));
@@ -273,9 +271,9 @@ TEST(RenderSurface, ClippedScaledCopyShowsTheSamePixelsAsTheWholeOne) {
 }
 
 TEST(RenderSurface, EmptyOrMissingPiecesDrawNothing) {
-    Canvas canvas(6, 5);
+    BlankCanvas canvas(6, 5);
     DrawSurface s = canvas.surface();
-    Canvas src = labelled_source(3, 3);
+    BlankCanvas src = labelled_source(3, 3);
     copy_scaled(&s, Rect{ 2, 2, 2, 5 }, view_of(src));
     copy_scaled(&s, Rect{ 0, 0, 6, 5 }, PixelView{ nullptr, 3, 3, 3 });
     copy_image(&s, 0, 0, PixelView{ src.pixels.data(), 0, 3, 3 });

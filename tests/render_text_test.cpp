@@ -5,18 +5,15 @@
 #include <cstring>
 #include <vector>
 #include "render/bitmap_text.h"
+#include "support/canvas.h"
 
 namespace {
 
 constexpr uint32_t paper = 0x00102030u;
 constexpr uint32_t ink = 0x00FFEE00u;
 
-struct Canvas {
-    int32_t width, height;
-    std::vector<uint32_t> pixels;
-    Canvas(int32_t w, int32_t h) : width(w), height(h), pixels(size_t(w) * h, paper) {}
-    DrawSurface surface() { return make_surface(PixelView{ pixels.data(), width, height, width }); }
-    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x]; }
+struct PaperCanvas : Canvas {
+    PaperCanvas(int32_t w, int32_t h) : Canvas(w, h, paper) {}
 };
 
 bool font_pixel(int32_t glyph, int32_t col, int32_t row) { return (font_glyphs[glyph][row] >> (7 - col)) & 1; }
@@ -55,7 +52,7 @@ TEST(RenderText, CharactersMapToGlyphs) {
 TEST(RenderText, GlyphPixelsLandInBitOrderAtAnyScale) {
     for (int32_t scale : { 1, 2, 3, 6 }) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
-        Canvas canvas(8 * scale + 5, 8 * scale + 4);
+        PaperCanvas canvas(8 * scale + 5, 8 * scale + 4);
         DrawSurface s = canvas.surface();
         draw_text(&s, 3, 2, scale, ink, "A");
         for (int32_t y = 0; y < canvas.height; y++)
@@ -81,12 +78,12 @@ TEST(RenderText, OneRectanglePerLitRun) {
         { "@_", 14 },   // two question marks of seven runs each
     };
     for (const auto& c : cases) {
-        Canvas canvas(40, 10);
+        PaperCanvas canvas(40, 10);
         DrawSurface s = canvas.surface();
         EXPECT_EQ(draw_text(&s, 0, 0, 1, ink, c.text), c.fills) << '"' << c.text << '"';
     }
     // The full rows of '#' are each one fill eight cells wide.
-    Canvas canvas(20, 16);
+    PaperCanvas canvas(20, 16);
     DrawSurface s = canvas.surface();
     draw_text(&s, 2, 0, 2, ink, "#");
     for (int32_t x = 0; x < 20; x++) {
@@ -106,7 +103,7 @@ TEST(RenderText, LowerCaseDrawsAsCapitalsAndUnknownsAsQuestionMarks) {
         { "a[b", "A?B" },
     };
     for (const auto& c : cases) {
-        Canvas a(8 * 16 * 2, 16), b(8 * 16 * 2, 16);
+        PaperCanvas a(8 * 16 * 2, 16), b(8 * 16 * 2, 16);
         DrawSurface sa = a.surface(), sb = b.surface();
         draw_text(&sa, 0, 0, 2, ink, c.text);
         draw_text(&sb, 0, 0, 2, ink, c.drawn_as);
@@ -115,7 +112,7 @@ TEST(RenderText, LowerCaseDrawsAsCapitalsAndUnknownsAsQuestionMarks) {
 }
 
 TEST(RenderText, PenAdvancesOneCellPerCharacterWhateverItIs) {
-    Canvas a(80, 8), b(80, 8);
+    PaperCanvas a(80, 8), b(80, 8);
     DrawSurface sa = a.surface(), sb = b.surface();
     draw_text(&sa, 1, 0, 1, ink, "\t @A");  // tab, blank and at sign each take one cell
     draw_text(&sb, 1, 0, 1, ink, "? ?A");
@@ -126,7 +123,7 @@ TEST(RenderText, PenAdvancesOneCellPerCharacterWhateverItIs) {
 }
 
 TEST(RenderText, ScaleZeroAndEmptyTextDrawNothing) {
-    Canvas canvas(40, 10);
+    PaperCanvas canvas(40, 10);
     DrawSurface s = canvas.surface();
     draw_text(&s, 5, 1, 0, ink, "WIMBO");
     draw_text(&s, 5, 1, 2, ink, "");
@@ -137,7 +134,7 @@ TEST(RenderText, ScaleZeroAndEmptyTextDrawNothing) {
 TEST(RenderText, TextOverTheEdgesIsClippedNotWrapped) {
     // "AA" started 5 pixels left of a 12-pixel-wide surface: column x of the
     // surface shows text column x + 5, and nothing wraps to the right side.
-    Canvas wide(40, 8), clipped(12, 6);
+    PaperCanvas wide(40, 8), clipped(12, 6);
     DrawSurface sw = wide.surface(), sc = clipped.surface();
     draw_text(&sw, 0, 0, 1, ink, "AA");
     draw_text(&sc, -5, -2, 1, ink, "AA");
