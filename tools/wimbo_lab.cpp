@@ -1,5 +1,7 @@
 // wimbo-lab: the headless twin of the game. It links the same rules, enemy,
 // sounds and drawing as the game and shows them without a window.
+#include <sys/stat.h>
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -58,11 +60,12 @@ static const char* const usage_text =
     "      on the heap since start-up. Prints the steps run, the matches played\n"
     "      and the invariants checked. The first broken invariant ends the soak\n"
     "      with exit code 3 and the --seed that replays its match.\n"
+    "      --minutes M  may be a fraction: 0.5 is 30 seconds\n"
     "      --seed S     0 to 18446744073709551615; by default from the clock\n"
     "\n"
     "  sounds DIR\n"
     "      Writes running.wav, win.wav and lose.wav, the game's three sound\n"
-    "      effects byte for byte, into the folder DIR.\n"
+    "      effects byte for byte, into the folder DIR (made when missing).\n"
     "\n"
     "  --help\n"
     "      This text.\n"
@@ -70,8 +73,9 @@ static const char* const usage_text =
     "Exit codes: 0 done, 1 a file could not be written, 2 bad options or input,\n"
     "3 the soak found a broken invariant.\n";
 
+// After the line that says what was wrong: where to read more, not the whole help.
 static int usage_error(void) {
-    fputs(usage_text, stderr);
+    fputs("wimbo-lab: 'wimbo-lab --help' lists the commands and their options\n", stderr);
     return 2;
 }
 
@@ -156,6 +160,22 @@ static bool parse_u64(const char* text, uint64_t* value) {
     return true;
 }
 
+// Minutes as a plain decimal number ("10", "0.5"), more than 0 and at most 100000.
+static bool parse_minutes(const char* text, double* seconds) {
+    if (!text) return false;
+    int digits = 0, points = 0;
+    for (const char* c = text; *c; c++) {
+        if (*c >= '0' && *c <= '9') digits++;
+        else if (*c == '.') points++;
+        else return false;
+    }
+    if (digits == 0 || points > 1) return false;
+    const double minutes = strtod(text, nullptr);
+    if (!(minutes > 0) || minutes > 100000) return false;
+    *seconds = 60.0 * minutes;
+    return true;
+}
+
 static int run_soak(int argc, char** argv) {
     double seconds = 0;
     uint64_t seed = 0, matches = 0, v = 0;
@@ -167,9 +187,9 @@ static int run_soak(int argc, char** argv) {
             fprintf(stderr, "wimbo-lab: option %s needs a value\n", opt);
             return usage_error();
         }
+        if (strcmp(opt, "--minutes") == 0 && parse_minutes(val, &seconds)) continue;
         const bool ok = parse_u64(val, &v);
-        if (strcmp(opt, "--minutes") == 0 && ok && v > 0 && v <= 100000) seconds = 60.0 * static_cast<double>(v);
-        else if (strcmp(opt, "--seconds") == 0 && ok && v > 0 && v <= 6000000) seconds = static_cast<double>(v);
+        if (strcmp(opt, "--seconds") == 0 && ok && v > 0 && v <= 6000000) seconds = static_cast<double>(v);
         else if (strcmp(opt, "--matches") == 0 && ok && v > 0) matches = v;
         else if (strcmp(opt, "--seed") == 0 && ok) { seed = v; has_seed = true; }
         else {
@@ -233,7 +253,16 @@ static int run_soak(int argc, char** argv) {
 }
 
 static int run_sounds(int argc, char** argv) {
-    if (argc != 3) return usage_error();
+    if (argc != 3) {
+        fprintf(stderr, "wimbo-lab: sounds needs one folder\n");
+        return usage_error();
+    }
+    // The folder itself is made when missing, its parents never: a mistyped
+    // path should fail, not grow a tree of folders.
+    if (mkdir(argv[2], 0777) != 0 && errno != EEXIST) {
+        fprintf(stderr, "wimbo-lab: cannot make the folder %s: %s\n", argv[2], strerror(errno));
+        return 1;
+    }
     static SoundBank bank;
     synthesize_sound_bank(&bank);
     const struct { const char* name; SoundKind kind; } files[] = {
@@ -258,7 +287,10 @@ static int run_sounds(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage_error();
+    if (argc < 2) {
+        fprintf(stderr, "wimbo-lab: no command given\n");
+        return usage_error();
+    }
     const char* command = argv[1];
     if (strcmp(command, "--help") == 0 || strcmp(command, "help") == 0 || strcmp(command, "-h") == 0) {
         fputs(usage_text, stdout);

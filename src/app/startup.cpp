@@ -18,17 +18,32 @@ constexpr int32_t fallback_screen_width = 1920;
 constexpr int32_t fallback_screen_height = 1080;
 constexpr int32_t self_check_min_rows = 300;
 
-int run_mode(const char* text) {
+// The error box may well go unseen when the game was started from a terminal,
+// so the text also goes to standard error, first: the box waits for its click.
+static int refuse_start_stage(const char* program) {
+    char text[160];
+    format_invalid_stage_text(program, text, sizeof text);
+    fprintf(stderr, "%s: %s\n", invalid_stage_caption, text);
+    show_error_box(invalid_stage_caption, text);
+    return 1;
+}
+
+int run_mode(const char* text, const char* program) {
     RunMode mode = choose_mode(text);
     if (mode == AudioTestMode) return run_audio_test();
     if (mode == JoystickTestMode) return run_joystick_test();
+    if (mode == HelpMode) {
+        print_usage(stdout, program);
+        return 0;
+    }
+    if (mode == VersionMode) {
+        print_version(stdout, program);
+        return 0;
+    }
     Match match;
     if (mode == GameMode) {
         match.start_stage = parse_start_stage(text);
-        if (match.start_stage == 0) {
-            show_error_box(invalid_stage_caption, invalid_stage_text);
-            return 1;
-        }
+        if (match.start_stage == 0) return refuse_start_stage(program);
     }
 
     const char* reason = "";
@@ -37,7 +52,7 @@ int run_mode(const char* text) {
     bool measured = video && query_monitor_under_cursor(&monitor);
     if (!measured) {
         if (mode == GameMode) {
-            fprintf(stderr, "wimbo-dash: %s\n", video ? "the monitor could not be measured" : reason);
+            fprintf(stderr, "%s: %s\n", program, video ? "the monitor could not be measured" : reason);
             stop_video();
             return 1;
         }
@@ -47,7 +62,7 @@ int run_mode(const char* text) {
 
     Arena arena = {};
     if (!size_arena(&arena, monitor.monitor.width, monitor.monitor.height)) {
-        fprintf(stderr, "wimbo-dash: not enough memory for the arena\n");
+        fprintf(stderr, "%s: not enough memory for the arena\n", program);
         stop_video();
         return 1;
     }

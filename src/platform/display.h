@@ -21,6 +21,6 @@ void stop_video(void);
 // The monitor nearest the mouse cursor, falling back to the primary one.
 // Needs start_video. False when no monitor can be measured at all.
 bool query_monitor_under_cursor(MonitorInfo* info);
-// A modal error box with an OK button; when none can be shown (no display) the
-// text goes to standard error instead.
+// A modal error box with an OK button; nothing when none can be shown (no
+// display), so the caller writes the text to standard error as well.
 void show_error_box(const char* caption, const char* text);

@@ -1,7 +1,6 @@
 // Display start-up and measurement over SDL's video subsystem.
 #include "platform/display.h"
 #include <SDL.h>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +51,5 @@ bool query_monitor_under_cursor(MonitorInfo* info) {
 }
 
 void show_error_box(const char* caption, const char* text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0)
-        fprintf(stderr, "%s: %s\n", caption, text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
