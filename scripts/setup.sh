@@ -29,15 +29,20 @@ ensure_packages() {
     packages_changed=1
 }
 
-# configure DIR [cmake options...]: a Release build with Ninja the first time;
-# again whenever packages were installed, so that CMake finds what was missing
-# (GoogleTest after a ./run.sh, say). An older directory keeps its generator.
+# configure [--again] DIR [cmake options...]: a Release build with Ninja the
+# first time; again whenever packages were installed, so that CMake finds what
+# was missing, or always with --again. An older directory keeps its generator.
 configure() {
+    local again="$packages_changed"
+    if [ "$1" = "--again" ]; then
+        again=1
+        shift
+    fi
     local dir="$1"
     shift
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    elif [ "$packages_changed" = 1 ]; then
+    elif [ "$again" = 1 ]; then
         cmake -S . -B "$dir" "$@" >/dev/null
     fi
 }
@@ -53,10 +58,4 @@ build() {
         return 1
     fi
     grep -i -A3 'warning:' "$dir/build.log" || true
-}
-
-# configure_and_build DIR [cmake options...]: everything in DIR.
-configure_and_build() {
-    configure "$@"
-    build "$1"
 }
