@@ -184,7 +184,7 @@ check_release() {
     in_chroot 'dpkg-query -W -f "\${Package}\n"' >"$log-packages.txt"
     release_chroot
     if [ "$code" != 0 ]; then
-        cat "$log-test.log"
+        tail -n 150 "$log-test.log"
         fail "./test.sh"
         return 0
     fi

@@ -1,7 +1,9 @@
 // What the audio device pulls from the player record: loops without a seam,
 // once-sounds followed by silence, stop and replace taking effect at once.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 #include "sound/sound.h"
 
