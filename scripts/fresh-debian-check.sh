@@ -16,6 +16,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
+# Everything below is one block, read whole before it runs: bash reads a
+# script as it goes, and this one runs long enough for someone to edit it.
+{
+
 refresh=0
 releases=()
 for arg in "$@"; do
@@ -162,9 +166,11 @@ check_release() {
     local code=0
     in_chroot 'cd /root/wimbo-dash && ./run.sh --stage=3' >"$log-run.out" 2>"$log-run.err" || code=$?
     phase_run=$(seconds_since "$t")
+    local after_run
+    after_run=$(in_chroot 'dpkg-query -W | wc -l')
     local refusal
     refusal=$(tail -n 1 "$log-run.err")
-    echo "[$release] ./run.sh: exit $code after ${phase_run} s: $refusal"
+    echo "[$release] ./run.sh: exit $code after ${phase_run} s ($after_run packages then): $refusal"
     grep '^Installing' "$log-run.out" | sed "s/^/[$release]   run.sh: /" || true
     if [ "$code" != 1 ] || ! [[ "$refusal" =~ ^wimbo-dash:\ .*display ]] ||
         [ ! -x "$root/root/wimbo-dash/build/wimbo-dash" ] || [ -e "$root/root/wimbo-dash/build/wimbo-tests" ]; then
@@ -204,3 +210,4 @@ echo "fresh-debian-check of $head:"
 for line in "${summary[@]}"; do echo "  $line"; done
 echo "  total $(seconds_since "$start") s"
 exit "$failed"
+}
