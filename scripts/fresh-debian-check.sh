@@ -187,7 +187,7 @@ check_release() {
     grep '^Installing' "$log-test.log" | sed "s/^/[$release]   test.sh: /" || true
     grep -E 'tests passed|tests failed' "$log-test.log" | sed "s/^/[$release]   /" || true
     echo "[$release] ./test.sh: exit $code after ${phase_test} s"
-    in_chroot 'dpkg-query -W -f "\${Package}\n"' >"$log-packages.txt"
+    in_chroot 'dpkg-query -W -f "\${Package} \${Version}\n"' >"$log-packages.txt"
     release_chroot
     if [ "$code" != 0 ]; then
         tail -n 150 "$log-test.log"
