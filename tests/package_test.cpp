@@ -147,14 +147,14 @@ std::set<std::string> expected_files(const std::string& prefix) {
 // the data files byte for byte as in the sources and the programs executable.
 void expect_installation(const std::string& root, const std::string& prefix) {
     EXPECT_EQ(files_under(root), expected_files(prefix));
+    // readelf comes with binutils, which the compiler needs anyway.
     const std::string readelf = find_tool("readelf");
+    ASSERT_FALSE(readelf.empty()) << "readelf (binutils) is missing";
     for (const InstalledFile& f : installed_files) {
         const std::string installed = root + "/" + prefix + f.path;
         if (*f.source == '\0') {
             EXPECT_EQ(access(installed.c_str(), X_OK), 0) << installed << " is not executable";
-            if (!readelf.empty()) {
-                EXPECT_EQ(unstripped_sections(readelf, installed), "") << installed;
-            }
+            EXPECT_EQ(unstripped_sections(readelf, installed), "") << installed;
         } else {
             EXPECT_EQ(read_text(installed), read_text(std::string(WIMBO_SOURCE_DIR) + "/" + f.source)) << installed;
         }
