@@ -85,9 +85,9 @@ static int run_sim(int argc, char** argv) {
     SimOptions o;
     if (!parse_sim_options(argc, argv, 2, false, &o, stderr)) return usage_error();
     LabMatch lab;
-    if (!start_lab_match(o, MatchOutputs{}, &lab, stderr)) return 2;
+    if (!start_lab_match(o, nullptr, &lab, stderr)) return 2;
     double start = cpu_seconds();
-    uint32_t played = play_lab_match(o, MatchOutputs{}, &lab, o.summary ? nullptr : stdout);
+    uint32_t played = play_lab_match(o, nullptr, &lab, o.summary ? nullptr : stdout);
     double cpu = cpu_seconds() - start;
     if (o.summary) {
         if (played > 0) print_step_line(stdout, played - 1, lab.match);
@@ -107,7 +107,7 @@ static int run_shot(int argc, char** argv) {
     // The arena is sized by start_lab_match; the images need its size first.
     Arena sizing = {};
     if (!size_arena(&sizing, o.monitor_width, o.monitor_height)) return 1;
-    size_t pixels = static_cast<size_t>(sizing.height + 1) * static_cast<size_t>(sizing.stride);
+    size_t pixels = arena_cells(sizing);
     scenery.image.pixels = static_cast<uint32_t*>(calloc(pixels, sizeof(uint32_t)));
     bool ready = scenery.image.pixels && create_screen_buffer(&screen, sizing);
     free_arena(&sizing);
@@ -118,10 +118,9 @@ static int run_shot(int argc, char** argv) {
         return 1;
     }
     if (o.images_path) scan_pictures(&scenery.catalogue, o.images_path);
-    const MatchOutputs out = { &scenery, nullptr };
     int code = 2;
-    if (start_lab_match(o, out, &lab, stderr)) {
-        play_lab_match(o, out, &lab, nullptr);
+    if (start_lab_match(o, &scenery, &lab, stderr)) {
+        play_lab_match(o, &scenery, &lab, nullptr);
         compose_screen(lab.arena, lab.match, scenery, &screen);
         code = 0;
         if (!write_bmp_file(o.out_path, screen.pixels, screen.width, screen.height)) {

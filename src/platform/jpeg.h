@@ -1,6 +1,7 @@
-// Reading JPEG pictures: the size from the header, and the pixels area-averaged
-// to any size as 0x00RRGGBB words. Every failure (unreadable, corrupt, truncated,
-// too large) is a return value; nothing is printed and nothing stays allocated.
+// Reading JPEG pictures, as a backend provides it: the size from the header, and
+// the pixels area-averaged to any size as 0x00RRGGBB words. Paths are UTF-8 bytes.
+// Every failure (unreadable, corrupt, truncated, too large) is a return value;
+// nothing is printed and nothing stays allocated.
 #pragma once
 #include <cstddef>
 #include <cstdint>

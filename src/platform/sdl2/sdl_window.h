@@ -1,0 +1,26 @@
+// Inside the SDL backend: the record behind GameWindow::backend, shared by the
+// window's files (creation, loop, presenting).
+#pragma once
+#include <SDL.h>
+#include <cstddef>
+#include <cstdint>
+#include "platform/window.h"
+
+struct SdlWindow {
+    SDL_Window* window;
+    SDL_Surface* surface;       // the window surface of the frame being drawn, null between frames
+    uint32_t* frame;            // the frame in 0x00RRGGBB when the surface holds another format
+    size_t frame_capacity;      // pixels frame has room for
+    int32_t frame_stride;       // pixels per row of frame in the frame being drawn
+    uint32_t tick_period_ms;    // 0 until the tick is started
+    uint64_t next_tick_ms;      // when the next tick falls due, in SDL's milliseconds
+    uint32_t events_since_tick; // events handled since the last tick
+    bool quit;                  // quit_window_loop was called
+    bool repaint;               // window_paint is due once the waiting input is handled
+    bool repaint_whole;         // ... and everything shown was lost
+    // Keys already down when the window took the focus: their presses were made
+    // elsewhere, so nothing they send counts until they are released.
+    bool held_before_focus[SDL_NUM_SCANCODES];
+};
+
+inline SdlWindow* sdl_record(const GameWindow& w) { return static_cast<SdlWindow*>(w.backend); }

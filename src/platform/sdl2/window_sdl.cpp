@@ -1,0 +1,80 @@
+// The window over SDL: creation, showing, fullscreen, focus and tear-down. The
+// loop and presenting are in loop_sdl.cpp and present_sdl.cpp.
+#include <cstdlib>
+#include "platform/sdl2/sdl_window.h"
+
+bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_width, int32_t min_height,
+                        const char** reason) {
+    *w = GameWindow{ nullptr, nullptr };
+    SdlWindow* s = static_cast<SdlWindow*>(calloc(1, sizeof(SdlWindow)));
+    if (!s) {
+        *reason = "out of memory";
+        return false;
+    }
+    // NOTE: by default SDL backs the window surface on X11 with an OpenGL texture.
+    // Mesa's software GL then crashes presenting into a window of 32767 x 32767
+    // (more than 4 GiB of pixels), and under Xvfb the plain X11 image is 8 times
+    // faster to present; the window surface is meant to need no renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    s->window = SDL_CreateWindow("Wimbo Dash", p.x, p.y, p.client_width, p.client_height,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s->window) {
+        *reason = SDL_GetError();
+        free(s);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(s->window, min_width > 0 ? min_width : 1, min_height > 0 ? min_height : 1);
+    w->native = s->window;
+    w->backend = s;
+    return true;
+}
+
+// NOTE: nothing here waits inside SDL. While SDL waits, every event it queues
+// (a key, even from this thread) also sends an X event to the window over a
+// second connection to wake the wait, and the X server may take that one after
+// Esc destroyed the window: Xlib then ends the process with exit code 1. So the
+// loop polls, and sleeps until the next tick when nothing is waiting; that is
+// no later for the game, whose steps only run on ticks.
+bool start_window_timer(GameWindow* w, uint32_t period_ms) {
+    SdlWindow* s = sdl_record(*w);
+    if (!s || period_ms == 0) return false;
+    s->tick_period_ms = period_ms;
+    s->next_tick_ms = SDL_GetTicks64() + period_ms;
+    return true;
+}
+
+void show_game_window(GameWindow* w) {
+    SdlWindow* s = sdl_record(*w);
+    if (!s) return;
+    SDL_ShowWindow(s->window);
+    // Without a window manager nobody hands the new window the keyboard.
+    SDL_RaiseWindow(s->window);
+    SDL_SetWindowInputFocus(s->window);
+    s->repaint = true;
+    s->repaint_whole = true;
+}
+
+bool window_is_active(const GameWindow& w) {
+    const SdlWindow* s = sdl_record(w);
+    return s && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void toggle_fullscreen(GameWindow* w) {
+    SdlWindow* s = sdl_record(*w);
+    if (!s) return;
+    bool full = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(s->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    s->surface = nullptr;
+    s->repaint = true;
+    s->repaint_whole = true;
+}
+
+void destroy_game_window(GameWindow* w) {
+    SdlWindow* s = sdl_record(*w);
+    if (s) {
+        SDL_DestroyWindow(s->window);
+        free(s->frame);
+        free(s);
+    }
+    *w = GameWindow{ nullptr, nullptr };
+}
