@@ -105,10 +105,8 @@ static bool start_window(Game& g, const MonitorInfo& monitor) {
     const ScreenRect& work = monitor.work_area;
     const WindowFrame frame = measure_window_frame();
     const int32_t lw = g.arena->client_width, lh = g.arena->client_height;
-    WindowPlacement p = place_window(lw, lh, frame, work.x, work.y, work.width, work.height);
+    const WindowPlacement p = place_window(lw, lh, frame, work.x, work.y, work.width, work.height);
     const ClientSize smallest = minimum_client_size(lw, lh, p);
-    p.x += frame.left;  // the window is placed by its client area
-    p.y += frame.top;
     const char* reason = "";
     if (!create_game_window(&g.window, p, smallest.width, smallest.height, &reason)) {
         fprintf(stderr, "wimbo-dash: the window was refused: %s\n", reason);

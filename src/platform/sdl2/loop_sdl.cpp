@@ -81,7 +81,6 @@ void window_event(SdlWindow* s, WindowOwner* owner, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE: window_close(owner); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
-        s->surface = nullptr;  // SDL made a new one for the new size
         repaint_whole(s);
         break;
     case SDL_WINDOWEVENT_EXPOSED:

@@ -1,7 +1,7 @@
-// Presenting over SDL's window surface. The game draws 0x00RRGGBB words; a
-// surface of that format is drawn into directly, any other (16-bit, 30-bit
-// displays) gets the frame drawn beside it and converted into it rectangle by
-// rectangle.
+// Presenting over SDL's window surface. The game draws 0x00RRGGBB words: a
+// surface of that format is drawn into directly; any other surface format
+// (16-bit displays) gets the frame drawn beside it and converted into it; an X11
+// window SDL has no surface for at all (30-bit displays) is shown through Xlib.
 #include <cstdlib>
 #include "platform/sdl2/sdl_window.h"
 
@@ -9,19 +9,25 @@
 // to draw and cannot be seen whole on any screen. Such a window stays unpainted,
 // as a minimised one does.
 constexpr int max_drawn_side = 16384;
+// Rectangles beyond this many in one frame are shown as the whole surface.
+constexpr int32_t max_shown_rects = 16;
 
 static bool is_game_format(Uint32 format) {
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// Room for the frame beside a surface of another format; it only grows, so a
-// steady window takes no memory per frame.
-static bool reserve_frame(SdlWindow* s, size_t pixels) {
-    if (pixels <= s->frame_capacity) return true;
-    uint32_t* grown = static_cast<uint32_t*>(realloc(s->frame, pixels * sizeof(uint32_t)));
-    if (!grown) return false;
-    s->frame = grown;
-    s->frame_capacity = pixels;
+// Room for the frame drawn beside the screen; it only grows, so a steady window
+// takes no memory per frame.
+static bool reserve_frame(SdlWindow* s, int32_t width, int32_t height) {
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (pixels > s->frame_capacity) {
+        uint32_t* grown = static_cast<uint32_t*>(realloc(s->frame, pixels * sizeof(uint32_t)));
+        if (!grown) return false;
+        s->frame = grown;
+        s->frame_capacity = pixels;
+    }
+    s->frame_width = width;
+    s->frame_height = height;
     return true;
 }
 
@@ -30,20 +36,24 @@ bool begin_window_frame(GameWindow* w, PixelView* client) {
     if (!s || (SDL_GetWindowFlags(s->window) & SDL_WINDOW_MINIMIZED)) return false;
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(s->window, &width, &height);
-    if (width > max_drawn_side || height > max_drawn_side) return false;
+    if (width <= 0 || height <= 0 || width > max_drawn_side || height > max_drawn_side) return false;
     SDL_Surface* surface = SDL_GetWindowSurface(s->window);
-    if (!surface || surface->w <= 0 || surface->h <= 0) return false;
-    if (is_game_format(surface->format->format)) {
+    if (surface && (surface->w <= 0 || surface->h <= 0)) return false;
+    if (surface && is_game_format(surface->format->format)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        s->presenting = Presenting::Surface;
         s->surface = surface;
-        s->frame_stride = 0;
         *client = PixelView{ static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4 };
         return true;
     }
-    if (!reserve_frame(s, static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h))) return false;
+    if (surface) {
+        width = surface->w;
+        height = surface->h;
+    }
+    if (!reserve_frame(s, width, height)) return false;
+    s->presenting = surface ? Presenting::ConvertedSurface : Presenting::X11Image;
     s->surface = surface;
-    s->frame_stride = surface->w;
-    *client = PixelView{ s->frame, surface->w, surface->h, surface->w };
+    *client = PixelView{ s->frame, width, height, width };
     return true;
 }
 
@@ -55,22 +65,16 @@ static SDL_Rect clamp_rect(const Rect& r, int32_t w, int32_t h) {
 }
 
 static void convert_rect(const SdlWindow* s, SDL_Surface* surface, const SDL_Rect& r) {
-    const uint32_t* from = s->frame + static_cast<size_t>(r.y) * static_cast<size_t>(s->frame_stride) + r.x;
+    const uint32_t* from = s->frame + static_cast<size_t>(r.y) * static_cast<size_t>(s->frame_width) + r.x;
     uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
                   static_cast<size_t>(r.x) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, s->frame_stride * 4, surface->format->format, to,
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, s->frame_width * 4, surface->format->format, to,
                       surface->pitch);
 }
 
-// Rectangles beyond this many in one frame are shown as the whole surface.
-constexpr int32_t max_shown_rects = 16;
-
-void end_window_frame(GameWindow* w, const Rect* rects, int32_t count) {
-    SdlWindow* s = sdl_record(*w);
-    SDL_Surface* surface = s ? s->surface : nullptr;
-    if (!surface) return;
-    s->surface = nullptr;
-    const bool converting = s->frame_stride != 0;
+// Shows the rectangles of the window surface (converting them first when the
+// frame was drawn beside it).
+static void show_surface(SdlWindow* s, SDL_Surface* surface, bool converting, const Rect* rects, int32_t count) {
     if (converting && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     SDL_Rect shown[max_shown_rects];
     int32_t n = 0;
@@ -86,5 +90,20 @@ void end_window_frame(GameWindow* w, const Rect* rects, int32_t count) {
         SDL_UpdateWindowSurface(s->window);
     } else if (n > 0) {
         SDL_UpdateWindowSurfaceRects(s->window, shown, n);
+    }
+}
+
+void end_window_frame(GameWindow* w, const Rect* rects, int32_t count) {
+    SdlWindow* s = sdl_record(*w);
+    if (!s) return;
+    const Presenting how = s->presenting;
+    s->presenting = Presenting::Nothing;
+    switch (how) {
+    case Presenting::Nothing: break;
+    case Presenting::Surface: show_surface(s, s->surface, false, rects, count); break;
+    case Presenting::ConvertedSurface: show_surface(s, s->surface, true, rects, count); break;
+    case Presenting::X11Image:
+        x11_present(s->window, &s->x11, s->frame, s->frame_width, s->frame_width, s->frame_height, rects, count);
+        break;
     }
 }

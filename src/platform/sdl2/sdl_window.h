@@ -4,14 +4,20 @@
 #include <SDL.h>
 #include <cstddef>
 #include <cstdint>
+#include "platform/sdl2/x11_sdl.h"
 #include "platform/window.h"
+
+// How the frame being drawn reaches the screen.
+enum class Presenting { Nothing, Surface, ConvertedSurface, X11Image };
 
 struct SdlWindow {
     SDL_Window* window;
-    SDL_Surface* surface;       // the window surface of the frame being drawn, null between frames
-    uint32_t* frame;            // the frame in 0x00RRGGBB when the surface holds another format
+    Presenting presenting;      // for the frame being drawn, Nothing between frames
+    SDL_Surface* surface;       // the window surface, when there is one
+    uint32_t* frame;            // the frame in 0x00RRGGBB when the screen takes another format
     size_t frame_capacity;      // pixels frame has room for
-    int32_t frame_stride;       // pixels per row of frame in the frame being drawn
+    int32_t frame_width, frame_height;
+    X11Image x11;               // the frame in the X11 window's own format
     uint32_t tick_period_ms;    // 0 until the tick is started
     uint64_t next_tick_ms;      // when the next tick falls due, in SDL's milliseconds
     uint32_t events_since_tick; // events handled since the last tick

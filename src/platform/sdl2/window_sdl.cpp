@@ -16,6 +16,8 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
     // (more than 4 GiB of pixels), and under Xvfb the plain X11 image is 8 times
     // faster to present; the window surface is meant to need no renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // X11 window managers put the frame's top-left corner where the window asks to
+    // be (north-west gravity); without a window manager there is no frame.
     s->window = SDL_CreateWindow("Wimbo Dash", p.x, p.y, p.client_width, p.client_height,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) {
@@ -64,7 +66,6 @@ void toggle_fullscreen(GameWindow* w) {
     if (!s) return;
     bool full = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(s->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    s->surface = nullptr;
     s->repaint = true;
     s->repaint_whole = true;
 }
@@ -72,6 +73,7 @@ void toggle_fullscreen(GameWindow* w) {
 void destroy_game_window(GameWindow* w) {
     SdlWindow* s = sdl_record(*w);
     if (s) {
+        x11_free_image(s->window, &s->x11);
         SDL_DestroyWindow(s->window);
         free(s->frame);
         free(s);
