@@ -24,6 +24,7 @@ bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE*
     restart_run(lab->arena, m, &lab->events);
     apply_events(lab, scenery);
     if (o.has_rng) m.rng_state = o.rng;
+    if (o.ready) return true;
     start_or_advance(lab->arena, m, &lab->events, 0.0);
     apply_events(lab, scenery);
     return true;

@@ -15,7 +15,8 @@ struct LabMatch {
 };
 
 // Sizes the arena from the options' monitor, reads the turns and lays out the
-// first stage (seeding and the generator state as the options say). On failure
+// first stage (seeding and the generator state as the options say), started
+// unless the options want it ready. On failure
 // writes the reason to err and returns false, holding nothing. scenery (null
 // for none) gets the backdrops, pictures and trails.
 bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* err);
