@@ -11,6 +11,7 @@
 #include <vector>
 #include "render/bmp_writer.h"
 #include "support/process.h"
+#include "support/screen_dump.h"
 
 namespace {
 
@@ -60,47 +61,9 @@ const Screen screens[] = {
       } },
 };
 
-struct Picture {
-    int32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
-};
-
-// Reads the 24-bit bottom-up BMP that the lab writes.
-bool parse_bmp(const std::string& b, Picture* p) {
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
-    auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-               uint32_t(uint8_t(b[at + 3])) << 24;
-    };
-    p->width = int32_t(u32(18));
-    p->height = int32_t(u32(22));
-    const size_t row = (size_t(p->width) * 3 + 3) / 4 * 4;
-    if (p->width <= 0 || p->height <= 0 || b.size() < 54 + row * size_t(p->height)) return false;
-    p->pixels.resize(size_t(p->width) * size_t(p->height));
-    for (int32_t y = 0; y < p->height; y++) {
-        const size_t at = 54 + row * size_t(p->height - 1 - y);
-        for (int32_t x = 0; x < p->width; x++) {
-            const size_t i = at + size_t(x) * 3;
-            p->pixels[size_t(y) * size_t(p->width) + size_t(x)] =
-                uint32_t(uint8_t(b[i])) | uint32_t(uint8_t(b[i + 1])) << 8 | uint32_t(uint8_t(b[i + 2])) << 16;
-        }
-    }
-    return true;
-}
-
-std::string read_file(const std::string& path) {
-    std::string bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char chunk[65536];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-    fclose(f);
-    return bytes;
-}
-
 // Differing pixels white on the frame darkened to a quarter, so they stand out
 // where they lie in the layout.
-void write_difference(const std::string& path, const Picture& want, const Picture& got) {
+void write_difference(const std::string& path, const Capture& want, const Capture& got) {
     std::vector<uint32_t> diff(got.pixels.size());
     for (size_t i = 0; i < diff.size(); i++)
         diff[i] = want.pixels[i] != got.pixels[i] ? 0x00FFFFFFu : (got.pixels[i] >> 2) & 0x003F3F3Fu;
@@ -137,9 +100,9 @@ TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
                 }
                 const ProcessResult unzipped = run_process("/bin/gzip", { "-dc", golden });
                 ASSERT_EQ(unzipped.exit_code, 0) << "no golden frame " << golden << " (record with WIMBO_RECORD_GOLDEN=1)";
-                Picture want, got;
+                Capture want, got;
                 ASSERT_TRUE(parse_bmp(unzipped.out, &want)) << golden;
-                ASSERT_TRUE(parse_bmp(read_file(shot), &got)) << shot;
+                ASSERT_TRUE(parse_bmp(read_file_bytes(shot), &got)) << shot;
                 ASSERT_EQ(got.width, want.width);
                 ASSERT_EQ(got.height, want.height);
                 int64_t differing = 0;

@@ -47,17 +47,19 @@ void repaint_whole(SdlWindow* s) {
     s->repaint_whole = true;
 }
 
-// SDL reports keys that were already down when the focus came as fresh presses;
-// remember them so that only presses made in the window count.
+// Keys already down when the focus came, pressed in another window or before
+// this one was shown: their auto-repeat reaches this window as a fresh press.
 void take_focus(SdlWindow* s) {
     int count = 0;
     const Uint8* down = SDL_GetKeyboardState(&count);
     for (int k = 0; k < SDL_NUM_SCANCODES; k++) s->held_before_focus[k] = k < count && down[k] != 0;
+    x11_keys_down(s->window, &s->x11_held_before_focus);
 }
 
 void key_down(SdlWindow* s, WindowOwner* owner, const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     if (code >= 0 && code < SDL_NUM_SCANCODES && s->held_before_focus[code]) return;
+    if (x11_key_marked(s->window, &s->x11_held_before_focus, key.keysym.sym, false)) return;
     const bool repeat = key.repeat != 0;
     if (is_fullscreen_toggle(key.keysym.sym, key.keysym.mod)) {
         window_fullscreen_request(owner, repeat);
@@ -69,6 +71,7 @@ void key_down(SdlWindow* s, WindowOwner* owner, const SDL_KeyboardEvent& key) {
 void key_up(SdlWindow* s, const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     if (code >= 0 && code < SDL_NUM_SCANCODES) s->held_before_focus[code] = false;
+    x11_key_marked(s->window, &s->x11_held_before_focus, key.keysym.sym, true);
 }
 
 void window_event(SdlWindow* s, WindowOwner* owner, const SDL_WindowEvent& e) {
@@ -111,6 +114,7 @@ bool run_window_loop(GameWindow* w, WindowOwner* owner) {
         const Next next = wait_next(s, &e);
         if (next == Next::Failed) return false;
         if (next == Next::Tick) {
+            x11_unmark_released(s->window, &s->x11_held_before_focus);
             window_tick(owner);
         } else {
             dispatch(s, owner, e);

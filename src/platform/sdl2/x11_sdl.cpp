@@ -4,7 +4,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -194,4 +196,60 @@ void x11_free_image(SDL_Window* window, X11Image* held) {
     if (held->gc && x11) XFreeGC(d, static_cast<GC>(held->gc));
     free(held->data);
     *held = X11Image{};
+}
+
+// The X keysym of an SDL key code, for the keys the window reacts to; 0 for others.
+static KeySym keysym_of(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN: return XK_Return;
+    case SDLK_KP_ENTER: return XK_KP_Enter;
+    case SDLK_ESCAPE: return XK_Escape;
+    case SDLK_SPACE: return XK_space;
+    case SDLK_LEFT: return XK_Left;
+    case SDLK_UP: return XK_Up;
+    case SDLK_RIGHT: return XK_Right;
+    case SDLK_DOWN: return XK_Down;
+    case SDLK_p: return XK_p;
+    case SDLK_r: return XK_r;
+    case SDLK_F11: return XK_F11;
+    default: return 0;
+    }
+}
+
+bool x11_keys_down(SDL_Window* window, X11Keymap* keys) {
+    memset(keys->bits, 0, sizeof keys->bits);
+    Display* d = nullptr;
+    Window w = 0;
+    if (!x11_of(window, &d, &w)) return false;
+    char bits[32];
+    XQueryKeymap(d, bits);
+    memcpy(keys->bits, bits, sizeof keys->bits);
+    return true;
+}
+
+bool x11_unmark_released(SDL_Window* window, X11Keymap* keys) {
+    bool any = false;
+    for (uint8_t b : keys->bits) any = any || b != 0;
+    if (!any) return false;
+    X11Keymap now;
+    if (!x11_keys_down(window, &now)) return false;
+    any = false;
+    for (size_t i = 0; i < sizeof keys->bits; i++) {
+        keys->bits[i] &= now.bits[i];
+        any = any || keys->bits[i] != 0;
+    }
+    return any;
+}
+
+bool x11_key_marked(SDL_Window* window, X11Keymap* keys, SDL_Keycode key, bool forget) {
+    Display* d = nullptr;
+    Window w = 0;
+    const KeySym sym = keysym_of(key);
+    if (sym == 0 || !x11_of(window, &d, &w)) return false;
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) return false;
+    const uint8_t bit = static_cast<uint8_t>(1u << (code % 8));
+    const bool marked = (keys->bits[code / 8] & bit) != 0;
+    if (forget) keys->bits[code / 8] &= static_cast<uint8_t>(~bit);
+    return marked;
 }

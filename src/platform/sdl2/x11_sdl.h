@@ -1,7 +1,9 @@
-// Inside the SDL backend: the two things SDL 2.26 cannot do on X11, done through
-// Xlib on SDL's own connection: asking the window manager for the frame it will
-// put round a window before the window is shown, and presenting into a window
-// whose visual SDL has no surface format for (30-bit displays).
+// Inside the SDL backend: what SDL 2.26 cannot do on X11, done through Xlib on
+// SDL's own connection: asking the window manager for the frame it will put round
+// a window before the window is shown, presenting into a window whose visual SDL
+// has no surface format for (30-bit displays), and telling which keys were
+// already down when the window took the focus (SDL takes the first auto-repeat
+// of such a key for a fresh press).
 #pragma once
 #include <SDL.h>
 #include <cstddef>
@@ -27,3 +29,17 @@ bool x11_present(SDL_Window* window, X11Image* image, const uint32_t* frame, int
                  const Rect* rects, int32_t count);
 // Frees what x11_present took; safe to repeat.
 void x11_free_image(SDL_Window* window, X11Image* image);
+
+// The keyboard's keys that are down now, one bit per X key code.
+struct X11Keymap {
+    uint8_t bits[32];
+};
+
+// Fills *keys with the keys down now; false (all up) when the window is not X11.
+bool x11_keys_down(SDL_Window* window, X11Keymap* keys);
+// Clears the marks of keys that are up now (SDL reports no release of a key it
+// never saw pressed); false when no mark is left.
+bool x11_unmark_released(SDL_Window* window, X11Keymap* keys);
+// Whether the key of an SDL key code is marked in keys; with forget, its mark is
+// cleared. False for keys that cannot be told (not X11, no such key).
+bool x11_key_marked(SDL_Window* window, X11Keymap* keys, SDL_Keycode key, bool forget);
