@@ -51,14 +51,26 @@ std::vector<int16_t> read_samples(const std::string& path) {
     return samples;
 }
 
-TEST(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
+// The output opened on SDL's disk driver, which writes what it plays to a file.
+class SoundDevice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { synthesize_sound_bank(&bank); }
+    void SetUp() override {
+        const char* reason = "";
+        ASSERT_TRUE(open_audio(&reason)) << reason;
+    }
+    void TearDown() override {
+        close_audio();
+        remove(out_path.c_str());
+    }
     const std::string out_path = temp_path("device.raw");
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv file("SDL_DISKAUDIOFILE", out_path);
+    ScopedEnv driver{ "SDL_AUDIODRIVER", "disk" };
+    ScopedEnv file{ "SDL_DISKAUDIOFILE", out_path };
     static SoundBank bank;
-    synthesize_sound_bank(&bank);
-    const char* reason = "";
-    ASSERT_TRUE(open_audio(&reason)) << reason;
+};
+SoundBank SoundDevice::bank;
+
+TEST_F(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
     const WavImage& jingle = sound_image(bank, WinJingle);
     EXPECT_TRUE(play_wav(jingle.bytes, sizeof jingle.bytes, false));
     EXPECT_TRUE(wav_playing());
@@ -72,7 +84,6 @@ TEST(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
     close_audio();
 
     const std::vector<int16_t> out = read_samples(out_path);
-    remove(out_path.c_str());
     ASSERT_GE(static_cast<long>(out.size()) * 2, wanted);
     // The device ran silent before the jingle began; sample 0 of the jingle is 0,
     // so it starts one before the first sample that is not.
@@ -88,14 +99,7 @@ TEST(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
     for (size_t k = start + wav_sample_count; k < out.size(); ++k) ASSERT_EQ(out[k], 0) << "after the end, sample " << k;
 }
 
-TEST(SoundDevice, StopSilencesALoopWithinOneBuffer) {
-    const std::string out_path = temp_path("stop.raw");
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv file("SDL_DISKAUDIOFILE", out_path);
-    static SoundBank bank;
-    synthesize_sound_bank(&bank);
-    const char* reason = "";
-    ASSERT_TRUE(open_audio(&reason)) << reason;
+TEST_F(SoundDevice, StopSilencesALoopWithinOneBuffer) {
     const WavImage& loop = sound_image(bank, RunningLoop);
     EXPECT_TRUE(play_wav(loop.bytes, sizeof loop.bytes, true));
     for (int k = 0; k < 400 && file_size(out_path) < 2L * 8192; ++k)
@@ -109,7 +113,6 @@ TEST(SoundDevice, StopSilencesALoopWithinOneBuffer) {
     EXPECT_FALSE(play_wav(loop.bytes, sizeof loop.bytes, true)) << "no output after close";
 
     const std::vector<int16_t> out = read_samples(out_path);
-    remove(out_path.c_str());
     ASSERT_GE(static_cast<long>(out.size()), stopped_at + 8192);
     // The buffer being written when stop came (512 frames, and one SDL may hold) may still sound.
     for (size_t k = static_cast<size_t>(stopped_at) + 1024; k < out.size(); ++k)
