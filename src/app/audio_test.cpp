@@ -1,6 +1,5 @@
-// The --audio-test mode. "Refused" means the device could not be opened (SDL's
-// audio driver or the device failed), or the opened device is not playing when
-// the sound is handed to it (SDL has stopped or lost it).
+// The --audio-test mode. "Refused" means the sound output could not be opened,
+// or it did not take the image handed to it (the system has stopped or lost it).
 #include "app/audio_test.h"
 #include <cstdio>
 #include <cstring>
