@@ -50,6 +50,18 @@ protected:
         EXPECT_TRUE(parse_xwd(r.out, &c)) << r.err;
         return c;
     }
+    // The window once two dumps a moment apart agree: the first paint may still
+    // be on its way (slow under the sanitizers).
+    Capture settled_capture(const std::string& window) {
+        Capture before = capture(window);
+        for (int attempt = 0; attempt < 20; attempt++) {
+            usleep(300000);
+            Capture now = capture(window);
+            if (now.pixels == before.pixels) return now;
+            before = now;
+        }
+        return before;
+    }
     bool game_running() {
         int status = 0;
         return game.pid > 0 && waitpid(game.pid, &status, WNOHANG) == 0;
@@ -101,8 +113,7 @@ TEST_F(WindowDesktop, ReadyScreenShowsTheLayoutAtDepths16And24And30) {
         const std::string window = find_game_window(full_hd_layout);
         ASSERT_FALSE(window.empty()) << "the game's window never appeared";
         xdotool({ "windowfocus", "--sync", window });
-        usleep(500000);
-        const Capture got = capture(window);
+        const Capture got = settled_capture(window);
         ASSERT_EQ(got.width, want.width);
         ASSERT_EQ(got.height, want.height);
         EXPECT_EQ(got.channel_bits, depth == 16 ? 5 : depth == 24 ? 8 : 10);
@@ -123,7 +134,7 @@ TEST_F(WindowDesktop, KeysHeldBeforeTheWindowHadTheFocusAreNoPresses) {
     ASSERT_FALSE(window.empty());
     xdotool({ "windowfocus", "--sync", window });
     usleep(600000);
-    EXPECT_EQ(pixels_beyond_depth(ready, capture(window)), 0) << "the held Enter started the match";
+    EXPECT_EQ(pixels_beyond_depth(ready, settled_capture(window)), 0) << "the held Enter started the match";
     xdotool({ "keyup", "Return" });
     xdotool({ "key", "--window", window, "Return" });
     usleep(400000);

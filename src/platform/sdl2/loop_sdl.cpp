@@ -47,15 +47,6 @@ void repaint_whole(SdlWindow* s) {
     s->repaint_whole = true;
 }
 
-// Keys already down when the focus came, pressed in another window or before
-// this one was shown: their auto-repeat reaches this window as a fresh press.
-void take_focus(SdlWindow* s) {
-    int count = 0;
-    const Uint8* down = SDL_GetKeyboardState(&count);
-    for (int k = 0; k < SDL_NUM_SCANCODES; k++) s->held_before_focus[k] = k < count && down[k] != 0;
-    x11_keys_down(s->window, &s->x11_held_before_focus);
-}
-
 void key_down(SdlWindow* s, WindowOwner* owner, const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     if (code >= 0 && code < SDL_NUM_SCANCODES && s->held_before_focus[code]) return;
@@ -76,10 +67,7 @@ void key_up(SdlWindow* s, const SDL_KeyboardEvent& key) {
 
 void window_event(SdlWindow* s, WindowOwner* owner, const SDL_WindowEvent& e) {
     switch (e.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        take_focus(s);
-        window_focus(owner, true);
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: window_focus(owner, true); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: window_focus(owner, false); break;
     case SDL_WINDOWEVENT_CLOSE: window_close(owner); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -37,7 +37,8 @@ bool begin_window_frame(GameWindow* w, PixelView* client) {
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(s->window, &width, &height);
     if (width <= 0 || height <= 0 || width > max_drawn_side || height > max_drawn_side) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(s->window);
+    SDL_Surface* surface = s->through_x11 ? nullptr : SDL_GetWindowSurface(s->window);
+    if (!surface && !s->through_x11) return false;
     if (surface && (surface->w <= 0 || surface->h <= 0)) return false;
     if (surface && is_game_format(surface->format->format)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;

@@ -17,6 +17,7 @@ struct SdlWindow {
     uint32_t* frame;            // the frame in 0x00RRGGBB when the screen takes another format
     size_t frame_capacity;      // pixels frame has room for
     int32_t frame_width, frame_height;
+    bool through_x11;           // SDL has no surface format for the window: shown through Xlib
     X11Image x11;               // the frame in the X11 window's own format
     uint32_t tick_period_ms;    // 0 until the tick is started
     uint64_t next_tick_ms;      // when the next tick falls due, in SDL's milliseconds

@@ -3,6 +3,22 @@
 #include <cstdlib>
 #include "platform/sdl2/sdl_window.h"
 
+// Keys already down when the focus comes, pressed in another window or before
+// this one was shown: their auto-repeat reaches this window as a fresh press.
+// Noted as the focus event is queued, before the events after it are read, so
+// that a key pressed once the window has the focus is never taken for one of them.
+static int SDLCALL note_keys_at_focus(void* record, SDL_Event* e) {
+    SdlWindow* s = static_cast<SdlWindow*>(record);
+    if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED ||
+        e->window.windowID != SDL_GetWindowID(s->window))
+        return 1;
+    int count = 0;
+    const Uint8* down = SDL_GetKeyboardState(&count);
+    for (int k = 0; k < SDL_NUM_SCANCODES; k++) s->held_before_focus[k] = k < count && down[k] != 0;
+    x11_keys_down(s->window, &s->x11_held_before_focus);
+    return 1;
+}
+
 bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_width, int32_t min_height,
                         const char** reason) {
     *w = GameWindow{ nullptr, nullptr };
@@ -26,6 +42,10 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
         return false;
     }
     SDL_SetWindowMinimumSize(s->window, min_width > 0 ? min_width : 1, min_height > 0 ? min_height : 1);
+    // Decided once, at a size any surface has room for: a surface refused later
+    // (a window of absurd size) leaves the window unpainted instead.
+    s->through_x11 = SDL_GetWindowSurface(s->window) == nullptr;
+    SDL_AddEventWatch(note_keys_at_focus, s);
     w->native = s->window;
     w->backend = s;
     return true;
@@ -73,6 +93,7 @@ void toggle_fullscreen(GameWindow* w) {
 void destroy_game_window(GameWindow* w) {
     SdlWindow* s = sdl_record(*w);
     if (s) {
+        SDL_DelEventWatch(note_keys_at_focus, s);
         x11_free_image(s->window, &s->x11);
         SDL_DestroyWindow(s->window);
         free(s->frame);
