@@ -1,8 +1,6 @@
-// Golden frames: the window's layout in every match state at two monitor sizes,
-// with and without a stage picture, drawn by `wimbo-lab shot` and compared pixel
-// for pixel with the frames kept in tests/golden (gzip-compressed BMPs). A
-// mismatch leaves the frame drawn and a difference image in the test's temporary
-// folder. WIMBO_RECORD_GOLDEN=1 writes the frames afresh instead, on purpose.
+// Golden frames: every screen at two monitor sizes, with and without a picture, as
+// `wimbo-lab shot` draws it, compared pixel for pixel with tests/golden (a difference
+// image on a mismatch). WIMBO_RECORD_GOLDEN=1 records them afresh (tests/README.md).
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,6 @@
-// Joystick devices, as a backend provides them: a device count, a capabilities
-// query and a position read per device number, each able to fail, in the records
-// and units below. Game pads count as joysticks: left stick as X/Y, d-pad as the
-// hat, south face button as button 1.
+// Joystick devices, as a backend provides them: count, capabilities and position
+// reads per device number, each able to fail. Game pads count as joysticks (left
+// stick as X/Y, d-pad as the hat, south face button as button 1).
 #pragma once
 #include <cstdint>
 

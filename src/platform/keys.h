@@ -1,7 +1,6 @@
-// The keys the game reacts to. A backend translates its own key codes into Key
-// inside itself (see window.h): a press with Alt held never reaches the game, F11
-// and Alt+Enter (main or keypad) come as a fullscreen request instead of a key,
-// and P and R count with or without Shift.
+// The keys the game reacts to. A backend translates its own codes into Key: a press
+// with Alt held never reaches the game, F11 and Alt+Enter (main or keypad) come as
+// a fullscreen request instead, P and R count with or without Shift.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,6 @@
-// The game's one window. A backend provides the functions at the bottom and runs
-// the window's loop; the program behind the window provides the handlers, which
-// the loop calls on the window's thread (also from inside the system's own move
-// and size loops). Keys arrive already translated (see keys.h).
+// The game's one window. A backend provides the functions at the bottom and runs the
+// loop; the program behind the window provides the handlers, which the loop calls on
+// the window's thread (also inside the system's move and size loops). Keys: keys.h.
 #pragma once
 #include <cstdint>
 #include "platform/keys.h"

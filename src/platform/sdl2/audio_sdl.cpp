@@ -1,7 +1,6 @@
-// The sound output over SDL2: one callback device at 22050 Hz, mono, signed
-// 16-bit, whose callback pulls from the backend's mixer. The audio subsystem is
-// brought up on its own (a failing driver must not take video down with it), and
-// the mixer is only changed with the device locked.
+// The sound output over SDL2: one callback device at 22050 Hz, mono, signed 16-bit,
+// pulling from the backend's mixer, changed only with the device locked. Audio is
+// brought up on its own: a failing driver must not take video down with it.
 #include "platform/audio.h"
 #include <SDL.h>
 #include "platform/sdl2/wav_mixer.h"

@@ -1,7 +1,6 @@
-// Measuring the window frame over SDL. A hidden window has no frame yet: X11
-// window managers add it when the window is first shown, so SDL reports 0 for
-// it. On X11 the window manager is asked what frame it will add
-// (_NET_REQUEST_FRAME_EXTENTS); elsewhere SDL's answer stands.
+// Measuring the window frame over SDL. X11 window managers add the frame only when
+// a window is first shown (SDL says 0 before), so on X11 the window manager is
+// asked what it will add (_NET_REQUEST_FRAME_EXTENTS); elsewhere SDL's answer stands.
 #include "platform/window.h"
 #include <SDL.h>
 #include "platform/sdl2/x11_sdl.h"

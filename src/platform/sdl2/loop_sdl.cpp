@@ -11,6 +11,12 @@ constexpr uint32_t events_before_due_tick = 64;
 
 enum class Next { Event, Tick, Failed };
 
+// NOTE: the loop never waits inside SDL. While SDL waits, every event it queues
+// (a key, even from this thread) also sends an X event to the window over a
+// second connection to wake the wait, and the X server may take that one after
+// Esc destroyed the window: Xlib then ends the process with exit code 1. So it
+// polls, and sleeps until the next tick when nothing is waiting; that is
+// no later for the game, whose steps only run on ticks.
 // Waits for the next event (into *e) or the next due tick.
 Next wait_next(SdlWindow* s, SDL_Event* e) {
     for (;;) {
@@ -48,9 +54,7 @@ void repaint_whole(SdlWindow* s) {
 }
 
 void key_down(SdlWindow* s, WindowOwner* owner, const SDL_KeyboardEvent& key) {
-    const SDL_Scancode code = key.keysym.scancode;
-    if (code >= 0 && code < SDL_NUM_SCANCODES && s->held_before_focus[code]) return;
-    if (x11_key_marked(s->window, &s->x11_held_before_focus, key.keysym.sym, false)) return;
+    if (x11_key_marked(s->window, &s->held_before_focus, key.keysym.sym, false)) return;
     const bool repeat = key.repeat != 0;
     if (is_fullscreen_toggle(key.keysym.sym, key.keysym.mod)) {
         window_fullscreen_request(owner, repeat);
@@ -60,9 +64,7 @@ void key_down(SdlWindow* s, WindowOwner* owner, const SDL_KeyboardEvent& key) {
 }
 
 void key_up(SdlWindow* s, const SDL_KeyboardEvent& key) {
-    const SDL_Scancode code = key.keysym.scancode;
-    if (code >= 0 && code < SDL_NUM_SCANCODES) s->held_before_focus[code] = false;
-    x11_key_marked(s->window, &s->x11_held_before_focus, key.keysym.sym, true);
+    x11_key_marked(s->window, &s->held_before_focus, key.keysym.sym, true);
 }
 
 void window_event(SdlWindow* s, WindowOwner* owner, const SDL_WindowEvent& e) {
@@ -102,7 +104,7 @@ bool run_window_loop(GameWindow* w, WindowOwner* owner) {
         const Next next = wait_next(s, &e);
         if (next == Next::Failed) return false;
         if (next == Next::Tick) {
-            x11_unmark_released(s->window, &s->x11_held_before_focus);
+            x11_unmark_released(s->window, &s->held_before_focus);
             window_tick(owner);
         } else {
             dispatch(s, owner, e);

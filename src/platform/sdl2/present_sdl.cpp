@@ -1,7 +1,6 @@
-// Presenting over SDL's window surface. The game draws 0x00RRGGBB words: a
-// surface of that format is drawn into directly; any other surface format
-// (16-bit displays) gets the frame drawn beside it and converted into it; an X11
-// window SDL has no surface for at all (30-bit displays) is shown through Xlib.
+// Presenting over SDL's window surface: drawn into directly when it is 0x00RRGGBB,
+// drawn beside and converted when it is another format (16-bit displays), shown
+// through Xlib when SDL has no surface for the window at all (30-bit displays).
 #include <cstdlib>
 #include "platform/sdl2/sdl_window.h"
 

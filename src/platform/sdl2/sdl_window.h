@@ -25,11 +25,10 @@ struct SdlWindow {
     bool quit;                  // quit_window_loop was called
     bool repaint;               // window_paint is due once the waiting input is handled
     bool repaint_whole;         // ... and everything shown was lost
-    // Keys already down when the window took the focus, as SDL knows them and as
-    // the X server does: their presses were made elsewhere, so nothing they send
-    // counts until they are released.
-    bool held_before_focus[SDL_NUM_SCANCODES];
-    X11Keymap x11_held_before_focus;
+    // Keys already down when the window took the focus: their presses were made
+    // elsewhere, so nothing they send counts until they are released. (SDL itself
+    // knows only keys pressed in its windows, and reports their repeats as such.)
+    X11Keymap held_before_focus;
 };
 
 inline SdlWindow* sdl_record(const GameWindow& w) { return static_cast<SdlWindow*>(w.backend); }

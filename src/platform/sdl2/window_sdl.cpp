@@ -12,10 +12,7 @@ static int SDLCALL note_keys_at_focus(void* record, SDL_Event* e) {
     if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED ||
         e->window.windowID != SDL_GetWindowID(s->window))
         return 1;
-    int count = 0;
-    const Uint8* down = SDL_GetKeyboardState(&count);
-    for (int k = 0; k < SDL_NUM_SCANCODES; k++) s->held_before_focus[k] = k < count && down[k] != 0;
-    x11_keys_down(s->window, &s->x11_held_before_focus);
+    x11_keys_down(s->window, &s->held_before_focus);
     return 1;
 }
 
@@ -51,12 +48,6 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
     return true;
 }
 
-// NOTE: nothing here waits inside SDL. While SDL waits, every event it queues
-// (a key, even from this thread) also sends an X event to the window over a
-// second connection to wake the wait, and the X server may take that one after
-// Esc destroyed the window: Xlib then ends the process with exit code 1. So the
-// loop polls, and sleeps until the next tick when nothing is waiting; that is
-// no later for the game, whose steps only run on ticks.
 bool start_window_timer(GameWindow* w, uint32_t period_ms) {
     SdlWindow* s = sdl_record(*w);
     if (!s || period_ms == 0) return false;

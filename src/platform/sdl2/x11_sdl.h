@@ -1,9 +1,6 @@
-// Inside the SDL backend: what SDL 2.26 cannot do on X11, done through Xlib on
-// SDL's own connection: asking the window manager for the frame it will put round
-// a window before the window is shown, presenting into a window whose visual SDL
-// has no surface format for (30-bit displays), and telling which keys were
-// already down when the window took the focus (SDL takes the first auto-repeat
-// of such a key for a fresh press).
+// Inside the SDL backend: Xlib on SDL's own connection for what SDL 2.26 cannot do
+// on X11: the frame a window manager will add, windows without an SDL surface
+// format, and keys already down at the focus (SDL takes their auto-repeat as a press).
 #pragma once
 #include <SDL.h>
 #include <cstddef>
