@@ -61,7 +61,15 @@ TEST_F(GameWindow, PlayPauseFocusAndQuit) {
     xdotool({ "windowfocus", "--sync", window });
     usleep(200000);
 
+    // The first paint may still be on its way on a busy machine: wait until two
+    // captures agree, then Ready must stay as it is.
     Capture ready = capture();
+    for (int tries = 0; tries < 20; tries++) {
+        usleep(300000);
+        Capture again = capture();
+        if (again.pixels == ready.pixels) break;
+        ready = again;
+    }
     ASSERT_EQ(ready.width, 1389);
     usleep(300000);
     EXPECT_EQ(ready.pixels, capture().pixels) << "nothing moves before the start";
