@@ -16,9 +16,9 @@ struct LabMatch {
 
 // Sizes the arena from the options' monitor, reads the turns and lays out the
 // first stage (seeding and the generator state as the options say), started
-// unless the options want it ready. On failure
-// writes the reason to err and returns false, holding nothing. scenery (null
-// for none) gets the backdrops, pictures and trails.
+// unless the options want it ready; scenery (null for none) gets the backdrops,
+// pictures and trails. On failure writes the reason to err and returns false,
+// holding nothing.
 bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* err);
 // Plays up to o.steps steps. Prints one line per step to log unless it is null.
 // Returns the number of steps played.

@@ -13,7 +13,7 @@ bool parse_unsigned(const char* text, uint64_t max, uint64_t* value) {
     for (const char* c = text; *c; c++) {
         if (*c < '0' || *c > '9') return false;
         const uint64_t d = static_cast<uint64_t>(*c - '0');
-        if (v > (max - d) / 10) return false;
+        if (d > max || v > (max - d) / 10) return false;
         v = v * 10 + d;
     }
     *value = v;

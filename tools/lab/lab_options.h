@@ -31,8 +31,7 @@ struct TurnList {
 };
 
 // Parses argv[first..argc-1]. allow_out: accept shot's --out FILE, --images DIR,
-// --ready and --pause. On a bad
-// option writes the reason to err and returns false.
+// --ready and --pause. On a bad option writes the reason to err and returns false.
 bool parse_sim_options(int argc, char** argv, int first, bool allow_out, SimOptions* o, FILE* err);
 // Reads a turns file: lines "STEP HEADING", blank lines and '#' comments
 // ignored; HEADING is 0-3 or Right/Down/Left/Up. On failure writes a message
