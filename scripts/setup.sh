@@ -4,13 +4,14 @@
 # Packages the game needs to build and run. The build tool is Ninja: it builds in
 # parallel by itself and decides in milliseconds that nothing needs rebuilding,
 # which is what the second ./run.sh mostly does.
-build_packages="g++ cmake pkg-config ninja-build libsdl2-dev libjpeg-dev"
+build_packages="g++ cmake pkg-config ninja-build libsdl2-dev libx11-dev libjpeg-dev"
 # Packages the tests and benchmarks need on top: the test frameworks, TurboJPEG
 # (the picture benchmark's yardstick), a virtual X server, a window driver, a
-# second X client and a window dump (x11-apps), the desktop files' validators,
+# second X client and a window dump (x11-apps), a small window manager (openbox)
+# to frame the window, the desktop files' validators,
 # what cpack needs for the Debian package (file, dpkg-dev) and valgrind (the
 # memcheck tests of ./test.sh --sanitize).
-test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev xvfb xauth xdotool x11-apps desktop-file-utils appstream file dpkg-dev valgrind"
+test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev xvfb xauth xdotool x11-apps openbox desktop-file-utils appstream file dpkg-dev valgrind"
 
 # Set when ensure_packages installed something: CMake must look for it again.
 packages_changed=0

@@ -9,6 +9,7 @@
 #include "core/arena.h"
 #include "core/match.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "sound/sound.h"
 
 // Where no display can be measured, or the monitor is too small for the
@@ -47,13 +48,13 @@ int run_mode(const char* text, const char* program) {
     }
 
     const char* reason = "";
-    bool video = start_video(&reason);
+    bool video = start_platform(&reason);
     MonitorInfo monitor = {};
     bool measured = video && query_monitor_under_cursor(&monitor);
     if (!measured) {
         if (mode == GameMode) {
             fprintf(stderr, "%s: %s\n", program, video ? "the monitor could not be measured" : reason);
-            stop_video();
+            stop_platform();
             return 1;
         }
         monitor.monitor = ScreenRect{ 0, 0, fallback_screen_width, fallback_screen_height };
@@ -63,13 +64,13 @@ int run_mode(const char* text, const char* program) {
     Arena arena = {};
     if (!size_arena(&arena, monitor.monitor.width, monitor.monitor.height)) {
         fprintf(stderr, "%s: not enough memory for the arena\n", program);
-        stop_video();
+        stop_platform();
         return 1;
     }
     if (mode == SelfTestMode && arena.height < self_check_min_rows) {
         free_arena(&arena);
         if (!size_arena(&arena, fallback_screen_width, fallback_screen_height)) {
-            stop_video();
+            stop_platform();
             return 1;
         }
     }
@@ -78,6 +79,6 @@ int run_mode(const char* text, const char* program) {
     int code = mode == SelfTestMode ? run_self_check(arena, match, &sound_bank)
                                     : run_game(arena, match, &sound_bank, monitor);
     free_arena(&arena);
-    stop_video();
+    stop_platform();
     return code;
 }

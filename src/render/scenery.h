@@ -25,3 +25,6 @@ constexpr uint32_t border_colour = 0x00B0996Fu;
 // Lays a fresh backdrop over the whole arena image: the saved copy when there is
 // one, plain graph paper otherwise. Does nothing without an image.
 void paint_backdrop(const Arena& a, Scenery* scenery);
+// What a stage reset needs drawn: the stage's picture brought up to date, then a
+// fresh backdrop. Does nothing without a scenery.
+void lay_out_backdrop(const Arena& a, Scenery* scenery, int32_t stage);

@@ -201,7 +201,7 @@ void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
             continue;
         }
         blend_picture(a, scenery->image.pixels, place);
-        const size_t count = static_cast<size_t>(cell_index(a, 0, a.height + 1));
+        const size_t count = arena_cells(a);
         scenery->backdrop.pixels = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
         if (scenery->backdrop.pixels) memcpy(scenery->backdrop.pixels, scenery->image.pixels, count * sizeof(uint32_t));
         return;

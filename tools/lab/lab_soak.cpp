@@ -24,10 +24,6 @@ static uint32_t next_random(Soak* s) {
     return static_cast<uint32_t>(x >> 32);
 }
 
-static size_t grid_bytes(const Arena& a) {
-    return static_cast<size_t>(a.height + 1) * static_cast<size_t>(a.stride);
-}
-
 bool start_soak(Soak* s, uint64_t seed, uint64_t max_matches) {
     *s = Soak{};
     size_t largest = 0;
@@ -36,7 +32,7 @@ bool start_soak(Soak* s, uint64_t seed, uint64_t max_matches) {
             end_soak(s);
             return false;
         }
-        if (grid_bytes(s->arenas[i]) > largest) largest = grid_bytes(s->arenas[i]);
+        if (arena_cells(s->arenas[i]) > largest) largest = arena_cells(s->arenas[i]);
     }
     s->model.cells = static_cast<uint8_t*>(calloc(largest, 1));
     if (!s->model.cells) {
@@ -61,7 +57,7 @@ void arm_heap_watch(Soak* s, const std::atomic<uint64_t>* allocations) {
 }
 
 void reset_soak_model(const Arena& a, SoakModel* model, uint64_t start_score, uint64_t survived) {
-    memset(model->cells, 0, grid_bytes(a));
+    memset(model->cells, 0, arena_cells(a));
     model->start_score = start_score;
     model->survived = survived;
 }
@@ -94,7 +90,7 @@ SoakFault check_soak_step(const Arena& a, const Match& m, const SoakModel& model
         if (m.state == Running && !at_start && !open) return GoatOutside;
     }
     *checks += 1;
-    if (memcmp(a.occupancy, model.cells, grid_bytes(a)) != 0) return GridDiffers;
+    if (memcmp(a.occupancy, model.cells, arena_cells(a)) != 0) return GridDiffers;
     *checks += 1;
     if (m.stage_start_score != model.start_score || m.score != model.start_score + model.survived)
         return ScoreDiffers;
@@ -148,9 +144,9 @@ static void begin_match(Soak* s) {
     m = Match{};
     if (next_random(s) & 1u) seed_rng(m, next_random(s));
     m.start_stage = static_cast<int32_t>(1 + next_random(s) % soak_last_start_stage);
-    restart_run(a, m, MatchOutputs{});
+    restart_run(a, m, nullptr);
     reset_soak_model(a, &s->model, 0, 0);
-    start_or_advance(a, m, MatchOutputs{}, 0.0);
+    start_or_advance(a, m, nullptr, 0.0);
     constexpr uint32_t turn_masks[3] = { 7, 63, 511 };
     s->turn_mask = turn_masks[next_random(s) % 3];
     s->player = static_cast<SoakPlayer>(next_random(s) % 3);
@@ -195,13 +191,13 @@ static void random_input(Soak* s) {
     if (s->player == ChasingPlayer) chasing_turn(a, m);
     if ((r & s->turn_mask) == 0) queue_turn(m, static_cast<int32_t>((r >> 10) % 6) - 1);
     if (((r >> 8) & 1023u) == 0) {
-        pause_match(m, MatchOutputs{});
-        start_or_advance(a, m, MatchOutputs{}, 0.0);
+        pause_match(m, nullptr);
+        start_or_advance(a, m, nullptr, 0.0);
     }
     if (((r >> 18) & 8191u) == 0) {
-        restart_run(a, m, MatchOutputs{});
+        restart_run(a, m, nullptr);
         reset_soak_model(a, &s->model, 0, 0);
-        start_or_advance(a, m, MatchOutputs{}, 0.0);
+        start_or_advance(a, m, nullptr, 0.0);
     }
 }
 
@@ -214,7 +210,7 @@ static void continue_match(Soak* s) {
     if (state == Won) reset_soak_model(a, &model, model.start_score + model.survived, 0);
     if (state == Lost) reset_soak_model(a, &model, model.start_score, 0);
     if (state == Drawn) reset_soak_model(a, &model, model.start_score, model.survived);
-    start_or_advance(a, s->match, MatchOutputs{}, 0.0);
+    start_or_advance(a, s->match, nullptr, 0.0);
 }
 
 SoakFault run_soak_steps(Soak* s, uint32_t steps, bool* finished) {
@@ -234,7 +230,7 @@ SoakFault run_soak_steps(Soak* s, uint32_t steps, bool* finished) {
         random_input(s);
         const Goat before[2] = { m.goats[0], m.goats[1] };
         Arena& a = s->arenas[s->arena_index];
-        step_match(a, m, MatchOutputs{}, false);
+        step_match(a, m, nullptr);
         record_soak_step(a, before, m, &s->model);
         s->match_steps += 1;
         s->totals.steps += 1;
