@@ -57,3 +57,8 @@ if(BUILD_TESTING)
   add_executable(wimbo-window-probe WIN32 tests/win32/window_probe.cpp)
   target_link_libraries(wimbo-window-probe PRIVATE wimbo-platform-window)
 endif()
+
+if(BUILD_TESTING)
+  add_executable(wimbo-window-finder tests/win32/window_finder.cpp)
+  target_compile_definitions(wimbo-window-finder PRIVATE UNICODE _UNICODE)
+endif()

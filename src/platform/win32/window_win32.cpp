@@ -284,6 +284,8 @@ bool run_window_loop(GameWindow* w, WindowOwner* owner) {
     Win32Window* r = static_cast<Win32Window*>(w->backend);
     if (!r) return false;
     r->owner = owner;
+    // The window was shown (and activated) before there was an owner to tell.
+    window_focus(owner, GetActiveWindow() == r->hwnd);
     MSG msg;
     BOOL got;
     while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
