@@ -35,6 +35,12 @@ foreach(target wimbo-platform-files wimbo-platform-window)
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 endforeach()
 
+# The game's manifest, icon and version record, compiled into WimboDash.exe.
+enable_language(RC)
+set(WIMBO_RC_DIR ${CMAKE_SOURCE_DIR}/packaging/windows)
+configure_file(${WIMBO_RC_DIR}/wimbo-dash.rc.in ${CMAKE_BINARY_DIR}/wimbo-dash.rc @ONLY)
+set(WIMBO_WIN32_RESOURCES ${CMAKE_BINARY_DIR}/wimbo-dash.rc)
+
 include(CTest)
 if(BUILD_TESTING)
   # GoogleTest from Debian's source package, built with the cross compiler.
@@ -54,7 +60,7 @@ if(BUILD_TESTING)
   target_compile_definitions(wimbo-win32-tests PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 
   # A window driven by the backend alone, for the Wine window tests.
-  add_executable(wimbo-window-probe WIN32 tests/win32/window_probe.cpp)
+  add_executable(wimbo-window-probe WIN32 tests/win32/window_probe.cpp ${WIMBO_WIN32_RESOURCES})
   target_link_libraries(wimbo-window-probe PRIVATE wimbo-platform-window)
 endif()
 
