@@ -68,3 +68,8 @@ if(BUILD_TESTING)
   add_executable(wimbo-window-finder tests/win32/window_finder.cpp)
   target_compile_definitions(wimbo-window-finder PRIVATE UNICODE _UNICODE)
 endif()
+
+# The programs the Windows packages carry (cpack in this build directory).
+if(WIMBO_WINDOWS_PROGRAMS)
+  include(packaging/windows/packaging.cmake)
+endif()
