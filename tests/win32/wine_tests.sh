@@ -2,7 +2,8 @@
 # Runs the Windows build's tests under Wine on a virtual X display of its own, in
 # a Wine prefix kept in the Windows build directory.
 #   tests/win32/wine_tests.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
-# The Linux build provides the reference results (pictures). Ends with the line
+# The Linux build provides the reference results (the lab's traces, sounds and
+# frames, the pictures as its decoder reads them). Ends with the line
 # "N passed, N failed"; exits 1 when anything failed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +17,7 @@ export WINEPREFIX="$win/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRI
 unset WINELOADERNOEXEC
 passed=0
 failed=0
+started=$SECONDS
 xvfb_pid=""
 
 cleanup() {
@@ -28,7 +30,7 @@ trap cleanup EXIT
 result() {  # result NAME STATUS [DETAIL]
     if [ "$2" -eq 0 ]; then
         passed=$((passed + 1))
-        echo "PASS $1"
+        echo "PASS $1 [$((SECONDS - started)) s]"
     else
         failed=$((failed + 1))
         echo "FAIL $1 ${3:-}"
@@ -67,6 +69,12 @@ status=$?
 grep -E "largest difference|FAILED|Failure" "$work/unit.log" | tr -d '\r'
 result "backend unit tests (from a folder named Zoë)" $status "(see $work/unit.log)"
 
+# --- The portable unit suite, built for Windows. /dev/full is Linux's.
+timeout 600 wine "$win/wimbo-tests.exe" --gtest_filter=-RenderBmp.RefusesWhatItCannotWrite >"$work/suite.log" 2>&1
+status=$?
+grep -E "^\[  (PASSED|FAILED) " "$work/suite.log" | tr -d '\r'
+result "the unit suite" $status "(see $work/suite.log)"
+
 # --- The window, driven by the backend alone.
 probe_out="$work/probe.out"
 timeout 120 wine "$win/wimbo-window-probe.exe" 640 400 >"$probe_out" 2>&1 &
@@ -100,6 +108,156 @@ wait "$probe_pid"
 status=$?
 [ $status -eq 0 ] && grep -q '^ticks 1' "$probe_out"
 result "Esc ends the loop with 0 after timer ticks" $? "(exit $status)"
+
+# --- The lab: the same matches, sounds and frames as the Linux build, byte for byte
+# (the Windows C library writes text lines with CR LF: the CRs are dropped).
+lab_linux="$linux/wimbo-lab"
+lab_win="$win/wimbo-lab.exe"
+turns="$here/../../packaging/screenshot-turns.txt"
+turns_win=$(win_path "$turns")
+sim_cases=(
+    "--monitor 1920x1080 --stage 1"
+    "--monitor 1366x768 --stage 5 --continue"
+    "--monitor 640x400 --stage 12 --seed 7"
+    "--monitor 3840x2160 --stage 100 --continue"
+    "--monitor 1280x1024 --stage 37 --seed 4294967295 --rng 777 --continue"
+    "--monitor 1920x1080 --stage 1 --continue --turns"
+)
+for c in "${sim_cases[@]}"; do
+    linux_args=($c) win_args=($c)
+    [[ "$c" == *--turns ]] && linux_args+=("$turns") && win_args+=("$turns_win")
+    "$lab_linux" sim "${linux_args[@]}" --steps 3000 >"$work/sim-linux.txt" 2>&1
+    timeout 120 wine "$lab_win" sim "${win_args[@]}" --steps 3000 2>&1 | tr -d '\r' >"$work/sim-windows.txt"
+    cmp -s "$work/sim-linux.txt" "$work/sim-windows.txt" && [ -s "$work/sim-linux.txt" ]
+    result "lab sim $c: the same $(wc -l <"$work/sim-linux.txt") lines" $?
+done
+mkdir -p "$work/sounds-linux" "$work/sounds-windows"
+"$lab_linux" sounds "$work/sounds-linux" >/dev/null
+timeout 60 wine "$lab_win" sounds "$(win_path "$work/sounds-windows")" >/dev/null 2>&1
+same=0
+for f in running.wav win.wav lose.wav; do cmp -s "$work/sounds-linux/$f" "$work/sounds-windows/$f" || same=1; done
+result "lab sounds: the three WAV files byte for byte" $same
+"$lab_linux" shot --monitor 1366x768 --stage 4 --steps 1500 --turns "$turns" --out "$work/shot-linux.bmp" >/dev/null
+timeout 60 wine "$lab_win" shot --monitor 1366x768 --stage 4 --steps 1500 --turns "$turns_win" \
+    --out "$(win_path "$work")\\shot-windows.bmp" >/dev/null 2>&1
+cmp -s "$work/shot-linux.bmp" "$work/shot-windows.bmp"
+result "lab shot: the same frame after 1500 steps, byte for byte" $?
+
+# --- The game's test modes.
+game="$win/WimboDash.exe"
+timeout 120 wine "$game" --selftest >"$work/selftest.log" 2>&1
+result "WimboDash.exe --selftest on 1920 x 1080" $?
+small_display=$((display + 1))
+while [ -e "/tmp/.X$small_display-lock" ] || [ -e "/tmp/.X11-unix/X$small_display" ]; do small_display=$((small_display + 1)); done
+Xvfb ":$small_display" -screen 0 1366x768x24 -noreset -nolisten tcp >"$work/xvfb-small.log" 2>&1 &
+small_pid=$!
+for _ in $(seq 50); do DISPLAY=":$small_display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=":$small_display" timeout 120 wine "$game" --selftest >>"$work/selftest.log" 2>&1
+result "WimboDash.exe --selftest on 1366 x 768" $?
+wineserver -k >/dev/null 2>&1  # the server that ran on that display goes with it
+kill "$small_pid" 2>/dev/null
+wineserver -p 30
+timeout 60 wine "$game" --joystick-test >"$work/joystick.log" 2>&1
+status=$?
+[ $status -eq 1 ]
+result "WimboDash.exe --joystick-test without a joystick: 1" $? "(exit $status)"
+timeout 60 wine "$game" --audio-test >"$work/audio.log" 2>&1
+status=$?
+[ $status -eq 0 ]
+result "WimboDash.exe --audio-test: 0, every sound accepted" $? "(exit $status)"
+
+# The error box for a rejected stage: found by its caption, closed with Enter.
+timeout 60 wine "$game" --stage=0 >"$work/stage.log" 2>&1 &
+box_pid=$!
+box=$(timeout 30 xdotool search --sync --name '^Wimbo Dash - invalid starting stage$' | head -1)
+[ -n "$box" ] && xdotool windowfocus --sync "$box" && xdotool key Return
+wait "$box_pid"
+status=$?
+[ -n "$box" ] && [ $status -eq 1 ]
+result "--stage=0 shows the error box; Enter closes it; exit 1" $? "(box '$box', exit $status)"
+
+# --- The game in its window, from a folder whose name is not ASCII.
+"$lab_linux" shot --monitor 1920x1080 --stage 1 --steps 0 --out "$work/ready-linux.bmp" >/dev/null
+game_dir="$work/Zoë/Wimbo Dash"
+mkdir -p "$game_dir"
+cp "$game" "$game_dir/"
+finder() { timeout 60 wine "$win/wimbo-window-finder.exe" 30 "$@" | tr -d '\r'; }
+capture() { finder "$(win_path "$work")\\$1.raw" >/dev/null; }
+(cd "$game_dir" && timeout 300 wine ./WimboDash.exe >"$work/game.log" 2>&1; echo $? >"$work/game.exit") &
+client=$(finder)
+[ "$client" = "client 1389 994" ]
+result "the window: class WimboDash, title Wimbo Dash, client 1389 x 994 on 1920 x 1080" $? "($client)"
+sleep 1  # its first paint
+shown=$(finder "$(win_path "$work")\\ready.raw" "$(win_path "$work/ready-linux.bmp")" | tail -1)
+# Only the Ready banner in the middle differs from the lab's frame of the same
+# match after no step (the lab draws no banner).
+read -r differing largest box_left box_top box_right box_bottom < <(echo "$shown" | sed -n 's/^differing \([0-9]*\) largest \([0-9]*\) box \(.*\)/\1 \2 \3/p')
+[ "${differing:-0}" -gt 0 ] && [ "$box_left" -gt 347 ] && [ "$box_right" -lt 1042 ] && [ "$box_top" -gt 331 ] && \
+    [ "$box_bottom" -lt 662 ]
+result "the Ready screen equals the Linux frame but for the Ready banner" $? "($shown)"
+xwin=$(timeout 20 xdotool search --sync --name '^Wimbo Dash$' | head -1)
+xdotool windowfocus --sync "$xwin" 2>/dev/null
+xdotool key Return
+sleep 1
+capture run1
+sleep 0.5
+capture run2
+! cmp -s "$work/run1.raw" "$work/run2.raw"
+result "Enter starts the match and the goats run" $?
+xdotool key p
+sleep 0.5
+capture pause1
+sleep 0.5
+capture pause2
+cmp -s "$work/pause1.raw" "$work/pause2.raw" && ! cmp -s "$work/run2.raw" "$work/pause1.raw"
+result "P pauses" $?
+xdotool key p
+sleep 0.5
+capture resumed
+xlogo -geometry 200x100+0+0 &
+other_pid=$!
+other=$(timeout 20 xdotool search --sync --class '^xlogo$' | head -1)
+xdotool windowfocus --sync "$other" 2>/dev/null
+sleep 0.5
+capture away1
+sleep 0.5
+capture away2
+kill "$other_pid" 2>/dev/null
+! cmp -s "$work/pause2.raw" "$work/resumed.raw" && cmp -s "$work/away1.raw" "$work/away2.raw"
+result "P resumes; losing the focus pauses" $?
+# NOTE: with no window manager Wine takes the X focus given back by xdotool
+# without activating the window; a click activates it, as it would for a player.
+xdotool mousemove --window "$xwin" 50 50 click 1
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 100); do [ -f "$work/game.exit" ] && break; sleep 0.1; done
+[ "$(cat "$work/game.exit" 2>/dev/null)" = 0 ]
+result "Esc ends the game with 0" $? "(exit $(cat "$work/game.exit" 2>/dev/null))"
+
+# A picture in images beside the game shows under the paper as on Linux, within a
+# few levels (two JPEG decoders); outside the banner nothing else differs.
+picture_dir="$work/Zoë/mit Bild"
+mkdir -p "$picture_dir/images"
+cp "$game" "$picture_dir/"
+cp "$work/jpeg/baseline-down.jpg" "$picture_dir/images/Straße.jpg"
+"$lab_linux" shot --monitor 1920x1080 --stage 1 --steps 0 --images "$picture_dir/images" \
+    --out "$work/picture-linux.bmp" >/dev/null
+(cd "$picture_dir" && timeout 120 wine ./WimboDash.exe >"$work/picture-game.log" 2>&1) &
+picture_pid=$!
+finder >/dev/null
+sleep 1
+near=$(finder "$(win_path "$work")\\picture.raw" "$(win_path "$work/picture-linux.bmp")" \
+       "$box_left" "$box_top" "$box_right" "$box_bottom" | tail -1)
+plain=$(finder "$(win_path "$work")\\picture.raw" "$(win_path "$work/ready-linux.bmp")" \
+        "$box_left" "$box_top" "$box_right" "$box_bottom" | tail -1)
+near_largest=$(echo "$near" | awk '{print $4}')
+plain_differing=$(echo "$plain" | awk '{print $2}')
+[ -n "$near_largest" ] && [ "$near_largest" -le 32 ] && [ "${plain_differing:-0}" -gt 100000 ]
+result "a JPEG in images shows under the paper as on Linux" $? "(against Linux: $near; against plain paper: $plain)"
+xwin=$(timeout 20 xdotool search --sync --name '^Wimbo Dash$' | head -1)
+xdotool windowfocus --sync "$xwin" 2>/dev/null
+xdotool key Escape
+wait "$picture_pid"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,8 +1,0 @@
-// Pixel memory as the platform hands it out and takes it back.
-#pragma once
-#include <cstdint>
-
-// A window onto pixel memory the caller owns; stride counts pixels, not bytes. 0x00RRGGBB words.
-struct PixelView { uint32_t* pixels; int32_t width, height, stride; };
-// (left, top) to (right, bottom), right and bottom excluded.
-struct Rect { int32_t left, top, right, bottom; };
