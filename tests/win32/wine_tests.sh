@@ -259,5 +259,49 @@ xdotool windowfocus --sync "$xwin" 2>/dev/null
 xdotool key Escape
 wait "$picture_pid"
 
+# Without a display the self-check still runs (on the common 1920 x 1080 screen)
+# and the game says in one line why it cannot.
+env -u DISPLAY timeout 60 wine "$game" --selftest >"$work/headless.log" 2>&1
+result "no display: --selftest 0" $?
+env -u DISPLAY timeout 60 wine "$game" >"$work/headless.out" 2>"$work/headless.err"
+status=$?
+reason=$(grep '^wimbo-dash: ' "$work/headless.err" | tr -d '\r')
+[ $status -eq 1 ] && [ -n "$reason" ]
+result "no display: the game exits 1 saying why on standard error" $? "(exit $status: $reason)"
+
+# --- The packages: the zip unpacked anywhere runs; the installer installs
+# silently, the installed game runs, the uninstaller leaves nothing behind.
+(cd "$win" && cpack >"$work/cpack.log" 2>&1)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win/CMakeCache.txt")
+zip="$win/WimboDash-$version-win64.zip"
+installer="$win/WimboDash-$version-win64.exe"
+[ -f "$zip" ] && [ -f "$installer" ]
+result "cpack makes the zip and the installer" $? "(see $work/cpack.log)"
+unzipped="$work/Zoë/aus dem Zip"
+mkdir -p "$unzipped"
+(cd "$unzipped" && cmake -E tar xf "$zip")
+listing=$(cd "$unzipped" && find . -type f | sort | tr '\n' ' ')
+expected="./README.md ./WimboDash.exe ./images/README.txt ./wimbo-lab.exe "
+[ -f "$here/../../LICENSE" ] && expected="./LICENSE.txt $expected"
+[ "$listing" = "$expected" ] && timeout 60 wine "$unzipped/WimboDash.exe" --selftest >/dev/null 2>&1
+result "the zip holds the game, the lab, images and the README; unpacked, --selftest 0" $? "($listing)"
+timeout 120 wine "$installer" /S
+status=$?
+installed="$WINEPREFIX/drive_c/Program Files/Wimbo Dash"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Wimbo Dash.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\WimboDash'
+entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
+[ $status -eq 0 ] && [ -f "$installed/WimboDash.exe" ] && [ -f "$shortcut" ] && \
+    echo "$entry" | grep -q 'DisplayName *REG_SZ *Wimbo Dash$' && \
+    echo "$entry" | grep -q "DisplayVersion *REG_SZ *$version\$" && echo "$entry" | grep -q 'EstimatedSize'
+result "the installer (/S) installs for all users with a Start-menu shortcut and an uninstaller entry" $?
+timeout 60 wine "$installed/WimboDash.exe" --selftest >/dev/null 2>&1
+result "the installed game: --selftest 0" $?
+timeout 60 wine "$installed/Uninstall.exe" /S
+# The uninstaller runs from a copy of itself and returns at once.
+for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
+[ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! wine reg query "$key" >/dev/null 2>&1
+result "the uninstaller (/S) leaves no file, shortcut or registry entry" $?
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
