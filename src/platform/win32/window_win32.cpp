@@ -109,6 +109,9 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     case WM_ACTIVATE:
         if (r->owner) window_focus(r->owner, LOWORD(wparam) != WA_INACTIVE);
         InvalidateRect(hwnd, nullptr, FALSE);
+        // NOTE: the default handling gives the activated window the keyboard focus;
+        // without it keys would arrive as WM_SYSKEYDOWN, the way Alt combinations do.
+        DefWindowProcW(hwnd, message, wparam, lparam);
         return 0;
     case WM_SIZE:
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -144,6 +147,9 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     case WM_DESTROY:
         if (r->timer) KillTimer(hwnd, tick_timer);
         r->timer = false;
+        // Destroyed from outside while the loop runs (the system ending the
+        // session): the loop ends as after a close.
+        if (r->owner) PostQuitMessage(0);
         return 0;
     default:
         break;
