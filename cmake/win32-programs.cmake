@@ -23,7 +23,7 @@ if(BUILD_TESTING)
     tests/arena_test.cpp tests/command_line_test.cpp tests/enemy_choice_test.cpp
     tests/enemy_match_test.cpp tests/enemy_measures_test.cpp tests/enemy_opening_test.cpp
     tests/enemy_property_test.cpp tests/input_controls_test.cpp
-    tests/input_joystick_mapping_test.cpp tests/match_record_test.cpp tests/match_rules_test.cpp
+    tests/input_joystick_mapping_test.cpp tests/match_effects_test.cpp tests/match_record_test.cpp tests/match_rules_test.cpp
     tests/render_bmp_test.cpp tests/render_goat_test.cpp tests/render_screen_test.cpp
     tests/render_surface_test.cpp tests/render_text_test.cpp tests/sound_player_test.cpp
     tests/sound_synthesis_test.cpp tests/step_clock_test.cpp tests/window_placement_test.cpp)

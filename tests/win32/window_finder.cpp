@@ -1,15 +1,14 @@
 // Looks for the game's window as Windows programs see it, by its class "WimboDash"
 // and title "Wimbo Dash", for the window tests under Wine (whose X windows are
 // named after the executable instead).
-//   wimbo-window-finder [SECONDS [CAPTURE_FILE [BMP_FILE [LEFT TOP RIGHT BOTTOM]]]]
+//   wimbo-window-finder [SECONDS [CAPTURE_FILE [BMP_FILE]]]
 // Prints "client WIDTH HEIGHT" and exits 0 when a visible one turns up within the
 // seconds (default 20), 1 otherwise. With a capture file, also writes what the
 // screen shows of the client area there: WIDTH x HEIGHT words 0x00RRGGBB,
 // little-endian, row after row from the top. With a BMP file of the same size
 // (as wimbo-lab shot writes them), also prints "differing PIXELS largest LEVELS box
 // LEFT TOP RIGHT BOTTOM": how many pixels differ, by how much at most in any
-// channel, and the rectangle holding them (right and bottom excluded), leaving
-// out the pixels of the rectangle given after the BMP file.
+// channel, and the rectangle holding them (right and bottom excluded).
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -37,16 +36,11 @@ static bool load_bmp(const char* file, int width, int height, unsigned* out) {
     return ok;
 }
 
-struct Ignored {
-    long left, top, right, bottom;
-};
-
-static void compare(const unsigned* shown, const unsigned* expected, long width, long height, Ignored ignored) {
+static void compare(const unsigned* shown, const unsigned* expected, long width, long height) {
     long differing = 0, left = width, top = height, right = 0, bottom = 0;
     int largest = 0;
     for (long y = 0; y < height; y++)
         for (long x = 0; x < width; x++) {
-            if (x >= ignored.left && x < ignored.right && y >= ignored.top && y < ignored.bottom) continue;
             const unsigned a = shown[y * width + x], b = expected[y * width + x];
             if (a == b) continue;
             for (int shift = 0; shift < 24; shift += 8) {
@@ -63,7 +57,7 @@ static void compare(const unsigned* shown, const unsigned* expected, long width,
     printf("differing %ld largest %d box %ld %ld %ld %ld\n", differing, largest, left, top, right, bottom);
 }
 
-static bool capture(HWND w, int width, int height, const char* file, const char* bmp, Ignored ignored) {
+static bool capture(HWND w, int width, int height, const char* file, const char* bmp) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -88,7 +82,7 @@ static bool capture(HWND w, int width, int height, const char* file, const char*
         if (ok && bmp) {
             unsigned* expected = static_cast<unsigned*>(malloc(static_cast<size_t>(count) * 4));
             ok = expected && load_bmp(bmp, width, height, expected);
-            if (ok) compare(p, expected, width, height, ignored);
+            if (ok) compare(p, expected, width, height);
             else printf("%s could not be read as a %d x %d BMP\n", bmp, width, height);
             free(expected);
         }
@@ -107,9 +101,7 @@ int main(int argc, char** argv) {
         RECT client;
         if (w && IsWindowVisible(w) && GetClientRect(w, &client)) {
             printf("client %ld %ld\n", client.right, client.bottom);
-            Ignored ignored = { 0, 0, 0, 0 };
-            if (argc > 7) ignored = Ignored{ atol(argv[4]), atol(argv[5]), atol(argv[6]), atol(argv[7]) };
-            if (argc > 2 && !capture(w, client.right, client.bottom, argv[2], argc > 3 ? argv[3] : nullptr, ignored)) {
+            if (argc > 2 && !capture(w, client.right, client.bottom, argv[2], argc > 3 ? argv[3] : nullptr)) {
                 printf("the client area could not be captured\n");
                 return 1;
             }

@@ -177,7 +177,7 @@ status=$?
 result "--stage=0 shows the error box; Enter closes it; exit 1" $? "(box '$box', exit $status)"
 
 # --- The game in its window, from a folder whose name is not ASCII.
-"$lab_linux" shot --monitor 1920x1080 --stage 1 --steps 0 --out "$work/ready-linux.bmp" >/dev/null
+"$lab_linux" shot --monitor 1920x1080 --stage 1 --ready --out "$work/ready-linux.bmp" >/dev/null
 game_dir="$work/Zoë/Wimbo Dash"
 mkdir -p "$game_dir"
 cp "$game" "$game_dir/"
@@ -189,12 +189,8 @@ client=$(finder)
 result "the window: class WimboDash, title Wimbo Dash, client 1389 x 994 on 1920 x 1080" $? "($client)"
 sleep 1  # its first paint
 shown=$(finder "$(win_path "$work")\\ready.raw" "$(win_path "$work/ready-linux.bmp")" | tail -1)
-# Only the Ready banner in the middle differs from the lab's frame of the same
-# match after no step (the lab draws no banner).
-read -r differing largest box_left box_top box_right box_bottom < <(echo "$shown" | sed -n 's/^differing \([0-9]*\) largest \([0-9]*\) box \(.*\)/\1 \2 \3/p')
-[ "${differing:-0}" -gt 0 ] && [ "$box_left" -gt 347 ] && [ "$box_right" -lt 1042 ] && [ "$box_top" -gt 331 ] && \
-    [ "$box_bottom" -lt 662 ]
-result "the Ready screen equals the Linux frame but for the Ready banner" $? "($shown)"
+[ "$(echo "$shown" | awk '{print $1, $2}')" = "differing 0" ]
+result "the Ready screen is the Linux lab's frame of it, pixel for pixel" $? "($shown)"
 xwin=$(timeout 20 xdotool search --sync --name '^Wimbo Dash$' | head -1)
 xdotool windowfocus --sync "$xwin" 2>/dev/null
 xdotool key Return
@@ -235,21 +231,20 @@ for _ in $(seq 100); do [ -f "$work/game.exit" ] && break; sleep 0.1; done
 result "Esc ends the game with 0" $? "(exit $(cat "$work/game.exit" 2>/dev/null))"
 
 # A picture in images beside the game shows under the paper as on Linux, within a
-# few levels (two JPEG decoders); outside the banner nothing else differs.
+# few levels (two JPEG decoders).
 picture_dir="$work/Zoë/mit Bild"
 mkdir -p "$picture_dir/images"
 cp "$game" "$picture_dir/"
 cp "$work/jpeg/baseline-down.jpg" "$picture_dir/images/Straße.jpg"
-"$lab_linux" shot --monitor 1920x1080 --stage 1 --steps 0 --images "$picture_dir/images" \
+"$lab_linux" shot --monitor 1920x1080 --stage 1 --ready --images "$picture_dir/images" \
     --out "$work/picture-linux.bmp" >/dev/null
 (cd "$picture_dir" && timeout 120 wine ./WimboDash.exe >"$work/picture-game.log" 2>&1) &
 picture_pid=$!
 finder >/dev/null
 sleep 1
-near=$(finder "$(win_path "$work")\\picture.raw" "$(win_path "$work/picture-linux.bmp")" \
-       "$box_left" "$box_top" "$box_right" "$box_bottom" | tail -1)
-plain=$(finder "$(win_path "$work")\\picture.raw" "$(win_path "$work/ready-linux.bmp")" \
-        "$box_left" "$box_top" "$box_right" "$box_bottom" | tail -1)
+near=$(finder "$(win_path "$work")\\picture.raw" "$(win_path "$work/picture-linux.bmp")" | tail -1)
+plain=$(finder "$(win_path "$work")\\picture.raw" "$(win_path "$work/ready-linux.bmp")" | tail -1)
+echo "picture against the Linux frame: $near; against plain paper: $plain"
 near_largest=$(echo "$near" | awk '{print $4}')
 plain_differing=$(echo "$plain" | awk '{print $2}')
 [ -n "$near_largest" ] && [ "$near_largest" -le 32 ] && [ "${plain_differing:-0}" -gt 100000 ]
