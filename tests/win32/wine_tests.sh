@@ -143,6 +143,29 @@ timeout 60 wine "$lab_win" shot --monitor 1366x768 --stage 4 --steps 1500 --turn
 cmp -s "$work/shot-linux.bmp" "$work/shot-windows.bmp"
 result "lab shot: the same frame after 1500 steps, byte for byte" $?
 
+# The golden frames (tests/golden) of every screen, drawn by the Windows lab:
+# the same bytes. Each monitor: size, generator state of the draw and of the win
+# matches, steps to the drawn screen (as in tests/golden_frames_test.cpp).
+golden="$here/../golden"
+golden_win=$(win_path "$golden")
+for monitor in "640x400 7 244 2640" "1024x768 21 66 2670"; do
+    read -r size draw_rng win_rng drawn_steps <<<"$monitor"
+    draw="--rng $draw_rng --turns $golden_win\\draw-turns.txt"
+    screens=("ready:--ready" "running:$draw --steps 600" "paused:$draw --steps 600 --pause"
+             "won:--rng $win_rng --turns $golden_win\\win-turns.txt --steps 5000" "lost:$draw --steps 5000"
+             "drawn:$draw --steps $drawn_steps --continue")
+    same=0
+    for screen in "${screens[@]}"; do
+        name="${screen%%:*}-$size"
+        # shellcheck disable=SC2086 # the options are words
+        timeout 60 wine "$lab_win" shot --monitor "$size" --stage 1 ${screen#*:} \
+            --out "$(win_path "$work")\\$name.bmp" >/dev/null 2>&1
+        gzip -dc "$golden/$name.bmp.gz" >"$work/$name-golden.bmp"
+        cmp -s "$work/$name.bmp" "$work/$name-golden.bmp" || { same=1; echo "  $name differs"; }
+    done
+    result "lab shot: the six golden frames of $size, byte for byte" $same
+done
+
 # --- The game's test modes.
 game="$win/WimboDash.exe"
 timeout 120 wine "$game" --selftest >"$work/selftest.log" 2>&1
