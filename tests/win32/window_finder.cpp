@@ -13,6 +13,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+// 32-bit pixels, rows from the top, as the game's frames are.
+static BITMAPINFO top_down_32(int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // The picture of a BMP file as 0x00RRGGBB words, top row first, into out
 // (width x height); false when it cannot be read or has another size.
 static bool load_bmp(const char* file, int width, int height, unsigned* out) {
@@ -21,13 +33,7 @@ static bool load_bmp(const char* file, int width, int height, unsigned* out) {
     BITMAP b;
     bool ok = GetObjectW(bitmap, sizeof b, &b) && b.bmWidth == width && b.bmHeight == height;
     if (ok) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = top_down_32(width, height);
         HDC screen = GetDC(nullptr);
         ok = GetDIBits(screen, bitmap, 0, height, out, &info, DIB_RGB_COLORS) == height;
         ReleaseDC(nullptr, screen);
@@ -58,13 +64,7 @@ static void compare(const unsigned* shown, const unsigned* expected, long width,
 }
 
 static bool capture(HWND w, int width, int height, const char* file, const char* bmp) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = top_down_32(width, height);
     HDC screen = GetDC(w);
     HDC memory = CreateCompatibleDC(screen);
     void* bits = nullptr;

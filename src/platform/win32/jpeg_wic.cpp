@@ -1,12 +1,13 @@
 // JPEG pictures through the Windows Imaging Component: WIC decodes the frame and
-// converts it to 32-bit BGR, and our own area average scales it, so a picture
-// comes out as the Linux build shows it (WIC's Fant scaler differs between
-// Windows versions and Wine, whose scaler only picks the nearest pixel).
+// converts it to 32-bit BGR, and the area average the Linux decoder uses scales
+// it, so a picture comes out as the Linux build shows it (WIC's Fant scaler
+// differs between Windows versions and Wine, whose scaler only picks the nearest
+// pixel).
 #include "platform/jpeg.h"
 #include <windows.h>
 #include <wincodec.h>
 #include <cstdlib>
-#include "platform/win32/area_average.h"
+#include "platform/resample/area_average.h"
 #include "platform/win32/wide_text.h"
 
 // Each open picture has its own COM entry and factory, so the headless lab and
@@ -100,6 +101,17 @@ bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
     return finish_open(picture);
 }
 
+// 32-bit BGR pixels to R, G, B bytes in place, as the area average takes them.
+// (WIC on Wine converts grey pictures to 32-bit BGR but not to 24-bit RGB.)
+static void bgrx_to_rgb(uint8_t* row, int32_t width) {
+    for (int32_t x = 0; x < width; x++) {
+        const uint8_t blue = row[4 * x], green = row[4 * x + 1], red = row[4 * x + 2];
+        row[3 * x] = red;  // never past pixel x's own bytes: 3x + 2 < 4x + 4
+        row[3 * x + 1] = green;
+        row[3 * x + 2] = blue;
+    }
+}
+
 // NOTE: WIC decodes the whole frame at its full size (Wine and older Windows hold
 // it in memory as one image), so the caps apply to the full size: a picture
 // whose 32-bit image would pass the memory budget is refused, where the Linux
@@ -123,26 +135,29 @@ bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* ou
     if (strip_rows < 1) strip_rows = 1;
     IWICFormatConverter* converter = nullptr;
     AreaAverage average;
-    uint32_t* strip = static_cast<uint32_t*>(malloc(row_bytes * static_cast<size_t>(strip_rows)));
-    bool ok = strip && SUCCEEDED(d->factory->CreateFormatConverter(&converter)) &&
+    uint8_t* strip = static_cast<uint8_t*>(malloc(row_bytes * static_cast<size_t>(strip_rows)));
+    void* tables = malloc(area_average_bytes(sw, w));
+    bool ok = strip && tables && SUCCEEDED(d->factory->CreateFormatConverter(&converter)) &&
               SUCCEEDED(converter->Initialize(d->frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr,
-                                              0.0, WICBitmapPaletteTypeCustom)) &&
-              start_area_average(&average, sw, sh, w, h);
+                                              0.0, WICBitmapPaletteTypeCustom));
     if (ok) {
+        start_area_average(&average, tables, sw, sh, w, h);
         for (int32_t y = 0; ok && y < sh; y += strip_rows) {
             const int32_t rows = sh - y < strip_rows ? sh - y : strip_rows;
             const WICRect rect = { 0, y, sw, rows };
             ok = SUCCEEDED(converter->CopyPixels(&rect, static_cast<UINT>(row_bytes),
                                                  static_cast<UINT>(row_bytes * static_cast<size_t>(rows)),
-                                                 reinterpret_cast<BYTE*>(strip)));
-            for (int32_t i = 0; ok && i < rows; i++)
-                add_area_average_row(&average, strip + static_cast<size_t>(i) * static_cast<size_t>(sw), out,
-                                     out_stride);
+                                                 strip));
+            for (int32_t i = 0; ok && i < rows; i++) {
+                uint8_t* row = strip + static_cast<size_t>(i) * row_bytes;
+                bgrx_to_rgb(row, sw);
+                add_area_average_row(&average, row, out, out_stride);
+            }
         }
         ok = ok && average.dst_row == h;
-        end_area_average(&average);
     }
     release(&converter);
+    free(tables);
     free(strip);
     return ok;
 }
