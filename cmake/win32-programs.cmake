@@ -30,7 +30,6 @@ if(BUILD_TESTING)
   target_include_directories(wimbo-tests PRIVATE tests)
   target_link_libraries(wimbo-tests PRIVATE wimbo-lab-core wimbo-game wimbo-platform-window wimbo-platform-files
                         gtest gtest_main)
-  target_compile_definitions(wimbo-tests PRIVATE WIMBO_TEST_FIXTURES="tests/fixtures")
 
   # The backend's own tests.
   add_executable(wimbo-win32-tests
