@@ -59,15 +59,26 @@ wait_for_line() {
 }
 
 # --- The unit tests of the backend, run from a folder with a non-ASCII name.
-"$linux/wimbo-jpeg-reference" "$work/jpeg" 2>/dev/null || mkdir -p "$work/jpeg"
-[ -f "$work/jpeg/cases.txt" ] || "$linux/wimbo-jpeg-reference" "$work/jpeg"
+mkdir -p "$work/jpeg"
+"$linux/wimbo-jpeg-reference" "$work/jpeg"
 mkdir -p "$work/Zoë"
 cp "$win/wimbo-win32-tests.exe" "$work/Zoë/"
-WIMBO_JPEG_REFERENCE=$(win_path "$work/jpeg") timeout 300 wine "$work/Zoë/wimbo-win32-tests.exe" \
+WIMBO_GAME_EXE=$(win_path "$win/WimboDash.exe") WIMBO_JPEG_REFERENCE=$(win_path "$work/jpeg") \
+    timeout 300 wine "$work/Zoë/wimbo-win32-tests.exe" \
     >"$work/unit.log" 2>&1
 status=$?
 grep -E "largest difference|FAILED|Failure" "$work/unit.log" | tr -d '\r'
 result "backend unit tests (from a folder named Zoë)" $status "(see $work/unit.log)"
+
+# --- The programs import only DLLs every Windows 10 and 11 has.
+for exe in WimboDash.exe wimbo-lab.exe; do
+    imports=$(x86_64-w64-mingw32-objdump -p "$win/$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+    unexpected=$(for dll in $imports; do
+        case "$dll" in KERNEL32.DLL|USER32.DLL|GDI32.DLL|WINMM.DLL|OLE32.DLL|MSVCRT.DLL) ;; *) echo "$dll" ;; esac
+    done)
+    [ -n "$imports" ] && [ -z "$unexpected" ]
+    result "$exe ($(stat -c %s "$win/$exe") bytes) imports only system DLLs: $imports" $? "(unexpected: $unexpected)"
+done
 
 # --- The portable unit suite, built for Windows. /dev/full is Linux's.
 timeout 600 wine "$win/wimbo-tests.exe" --gtest_filter=-RenderBmp.RefusesWhatItCannotWrite >"$work/suite.log" 2>&1
@@ -97,6 +108,7 @@ grep -q '^key 5 1' "$probe_out"
 result "a held key arrives with its repeat flag" $?
 xdotool key F11
 for _ in $(seq 50); do [ "$(geometry)" = "1920x1080" ] && break; sleep 0.1; done
+wait_for_line "$probe_out" '^paint 1920 1080' 5
 [ "$(geometry)" = "1920x1080" ] && grep -q '^fullscreen 0' "$probe_out" && grep -q '^paint 1920 1080' "$probe_out"
 result "F11 fills the monitor and repaints at its size" $? "($(geometry))"
 xdotool key alt+Return
