@@ -14,7 +14,6 @@ rm -rf "$work"
 mkdir -p "$work"
 
 export WINEPREFIX="$win/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset WINELOADERNOEXEC
 passed=0
 failed=0
 started=$SECONDS
