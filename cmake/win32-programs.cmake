@@ -1,7 +1,6 @@
-# The Windows programs: WimboDash.exe (a windowed program with its manifest, icon
-# and version record) and wimbo-lab.exe (a console program); the unit suite and
-# the backend's own tests built for Windows, run under Wine by
-# tests/win32/wine_tests.sh; the zip and the installer (cpack).
+# The Windows programs (WimboDash.exe windowed, wimbo-lab.exe a console program),
+# the unit suite and the backend's tests built for Windows (run under Wine by
+# tests/win32/wine_tests.sh), and the zip and the installer (cpack).
 
 # The game's manifest, icon and version record.
 enable_language(RC)

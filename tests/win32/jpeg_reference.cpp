@@ -1,8 +1,5 @@
-// Writes the pictures the Windows decoder is checked against, each with what the
-// Linux decoder makes of it, into one folder: cases.txt lists
-// "file width height target_width target_height reference" per line, a
-// reference being the target's 0x00RRGGBB words, little-endian, row after row.
-// A reference of "-" means the decoder must refuse the picture.
+// Writes the pictures the Windows decoder is checked against into one folder, each
+// with what the Linux decoder makes of it (wimbo-jpeg-reference FOLDER).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -74,6 +71,9 @@ bool write_oversized(FILE* list, const std::string& folder) {
 
 }  // namespace
 
+// cases.txt lists "file width height target_width target_height reference" per
+// line, a reference being the target's 0x00RRGGBB words, little-endian, row after
+// row; a reference of "-" means the decoder must refuse the picture.
 int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: %s FOLDER\n", argv[0]);

@@ -1,7 +1,6 @@
-// The Windows decoder against the Linux one: the same pictures, scaled to the same
-// sizes, must come out within a few levels; refusals must match. The pictures and
-// the Linux results come from wimbo-jpeg-reference, in the folder named by
-// WIMBO_JPEG_REFERENCE.
+// The Windows decoder against the Linux one: the same pictures at the same sizes
+// within a few levels, the same refusals. The pictures and the Linux results come
+// from wimbo-jpeg-reference, in the folder named by WIMBO_JPEG_REFERENCE.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,9 @@
-// Looks for the game's window as Windows programs see it, by its class "WimboDash"
-// and title "Wimbo Dash", for the window tests under Wine (whose X windows are
-// named after the executable instead).
+// Finds the game's window as Windows programs see it (class "WimboDash", title
+// "Wimbo Dash") for the tests under Wine, whose X windows are named after the exe.
+#include <windows.h>
+#include <cstdio>
+#include <cstdlib>
+
 //   wimbo-window-finder [SECONDS [CAPTURE_FILE [BMP_FILE]]]
 // Prints "client WIDTH HEIGHT" and exits 0 when a visible one turns up within the
 // seconds (default 20), 1 otherwise. With a capture file, also writes what the
@@ -9,9 +12,6 @@
 // (as wimbo-lab shot writes them), also prints "differing PIXELS largest LEVELS box
 // LEFT TOP RIGHT BOTTOM": how many pixels differ, by how much at most in any
 // channel, and the rectangle holding them (right and bottom excluded).
-#include <windows.h>
-#include <cstdio>
-#include <cstdlib>
 
 // 32-bit pixels, rows from the top, as the game's frames are.
 static BITMAPINFO top_down_32(int width, int height) {

@@ -1,7 +1,6 @@
-// A window run by the Windows backend alone, for the window tests under Wine:
-// it reports on standard output what reaches the program (keys, focus, paints,
-// fullscreen requests) and fills its client with a colour that tells its state,
-// so a screenshot shows what was presented. Esc or closing ends it with 0.
+// A window run by the Windows backend alone, for the window tests under Wine: it
+// prints what reaches the program (keys, focus, paints, fullscreen requests) and
+// fills its client with a colour that tells its state. Esc or closing ends it.
 #include <cstdio>
 #include <cstdlib>
 #include "platform/display.h"

@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
-# Runs the Windows build's tests under Wine on a virtual X display of its own, in
-# a Wine prefix kept in the Windows build directory.
-#   tests/win32/wine_tests.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
-# The Linux build provides the reference results (the lab's traces, sounds and
-# frames, the pictures as its decoder reads them). Ends with the line
-# "N passed, N failed"; exits 1 when anything failed.
+# Runs the Windows build's tests under Wine on a virtual X display of its own, against
+# the Linux build's results: tests/win32/wine_tests.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+# Ends with the line "N passed, N failed"; exits 1 when anything failed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 win=$(cd "$1" && pwd)

@@ -1,10 +1,12 @@
+// The area average with exact integer weights: the horizontal overlaps are listed
+// once, so each source row only replays them.
+#include "platform/resample/area_average.h"
+#include <cstring>
+
 // Source column i covers [i * w, (i + 1) * w) and target column j covers
 // [j * sw, (j + 1) * sw) on a common axis of sw * w units (rows likewise with sh
 // and h), so every overlap is an exact integer weight and every target pixel's
-// weights add up to sw * sh. The horizontal overlaps are listed once, so each row
-// only replays them.
-#include "platform/resample/area_average.h"
-#include <cstring>
+// weights add up to sw * sh.
 
 // n / divisor, rounded down, as one multiplication by the reciprocal. Exact for
 // every n below 256 * divisor when divisor <= 2^28: the reciprocal overshoots

@@ -1,7 +1,6 @@
-// Area-average resampling of decoded RGB rows, shared by the JPEG decoders of every
-// backend so that a picture comes out the same whoever decoded it: each target
-// pixel is the mean of the source area it covers, rounded to nearest, fed one
-// source row at a time. The caller owns the tables' memory.
+// Area-average resampling of decoded RGB rows, shared by every backend's JPEG
+// decoder so a picture comes out the same whoever decoded it: each target pixel is
+// the rounded mean of the source area it covers. The caller owns the memory.
 #pragma once
 #include <cstddef>
 #include <cstdint>

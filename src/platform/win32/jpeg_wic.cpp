@@ -1,8 +1,6 @@
-// JPEG pictures through the Windows Imaging Component: WIC decodes the frame and
-// converts it to 32-bit BGR, and the area average the Linux decoder uses scales
-// it, so a picture comes out as the Linux build shows it (WIC's Fant scaler
-// differs between Windows versions and Wine, whose scaler only picks the nearest
-// pixel).
+// JPEG pictures through the Windows Imaging Component: WIC decodes and converts,
+// the area average the Linux decoder uses scales, so a picture comes out as there.
+// (WIC's Fant scaler differs between Windows versions; Wine's picks the nearest pixel.)
 #include "platform/jpeg.h"
 #include <windows.h>
 #include <wincodec.h>

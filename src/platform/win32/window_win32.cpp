@@ -1,12 +1,12 @@
-// The game's window over user32 and gdi32: class "WimboDash", WS_OVERLAPPEDWINDOW,
-// a WM_TIMER tick, and a 32-bit top-down DIB section of the client's size that the
-// game draws into and that is copied to the window rectangle by rectangle. The
-// program's handlers are called from the window procedure, so the ticks go on
-// inside the system's own loops while the window is moved or sized.
+// The game's window over user32 and gdi32: class "WimboDash", a WM_TIMER tick, and
+// a top-down DIB section of the client that the game draws into and BitBlt shows.
 #include "platform/window.h"
 #include <windows.h>
 #include <cstdlib>
 #include "platform/win32/keys_win32.h"
+
+// The program's handlers are called from the window procedure, so the ticks go on
+// inside the system's own loops while the window is moved or sized.
 
 namespace {
 
