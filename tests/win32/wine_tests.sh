@@ -310,7 +310,7 @@ listing=$(cd "$unzipped" && find . -type f | sort | tr '\n' ' ')
 expected="./README.md ./WimboDash.exe ./images/README.txt ./wimbo-lab.exe "
 [ -f "$here/../../LICENSE" ] && expected="./LICENSE.txt $expected"
 [ "$listing" = "$expected" ] && timeout 60 wine "$unzipped/WimboDash.exe" --selftest >/dev/null 2>&1
-result "the zip holds the game, the lab, images and the README; unpacked, --selftest 0" $? "($listing)"
+result "the zip holds the game, the lab, images, the README and the licence; unpacked, --selftest 0" $? "($listing)"
 timeout 120 wine "$installer" /S
 status=$?
 installed="$WINEPREFIX/drive_c/Program Files/Wimbo Dash"
