@@ -1,5 +1,5 @@
 # Cross-building the Windows game from Linux with Debian's MinGW-w64 (the posix
-# thread model, for std::thread in the tests). cmake -DCMAKE_TOOLCHAIN_FILE=this.
+# thread model, which GoogleTest needs). cmake -DCMAKE_TOOLCHAIN_FILE=this file.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(WIMBO_MINGW_PREFIX x86_64-w64-mingw32)
@@ -14,6 +14,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One file per program: the C and C++ runtimes and winpthread linked in, so a
 # Windows machine needs nothing but its own system DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Tests and the packaging tests run the programs under Wine.
-find_program(WIMBO_WINE NAMES wine64 wine)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WIMBO_WINE})

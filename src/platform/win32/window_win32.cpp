@@ -15,7 +15,7 @@ constexpr wchar_t title[] = L"Wimbo Dash";
 constexpr UINT_PTR tick_timer = 1;
 // A frame bigger than this on either side is not drawn (no sane display has it).
 constexpr int32_t max_frame_side = 16384;
-// The resource number of the program's icon (resources/wimbo-dash.rc).
+// The resource number of the program's icon (packaging/windows/wimbo-dash.rc.in).
 constexpr int icon_resource = 1;
 constexpr DWORD windowed_style = WS_OVERLAPPEDWINDOW;
 
@@ -242,7 +242,7 @@ void toggle_fullscreen(GameWindow* w) {
             !GetMonitorInfoW(MonitorFromWindow(r->hwnd, MONITOR_DEFAULTTONEAREST), &mi))
             return;
         r->fullscreen = true;
-        SetWindowLongPtrW(r->hwnd, GWL_STYLE, (windowed_style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP | WS_VISIBLE);
+        SetWindowLongPtrW(r->hwnd, GWL_STYLE, WS_POPUP | WS_VISIBLE);
         SetWindowPos(r->hwnd, HWND_TOP, mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right - mi.rcMonitor.left,
                      mi.rcMonitor.bottom - mi.rcMonitor.top, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     } else {
