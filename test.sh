@@ -5,12 +5,27 @@
 #                         build-sanitize/, then the valgrind tests (label
 #                         valgrind) against the plain build: valgrind cannot
 #                         run a program built with ASan.
+#   ./test.sh --windows   the Windows build (MinGW-w64) in build-windows/ and
+#                         its tests under Wine on a virtual display of its own,
+#                         against the Linux build's results.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
 ensure_packages $build_packages $test_packages
 # Configured again every time: a ./run.sh may have configured build/ before
 # GoogleTest was there. No test found is a failure, never a green run.
+if [ "${1:-}" = "--windows" ]; then
+    ensure_packages $windows_packages || true
+    if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
+        echo "SKIPPED: the Windows tests need the MinGW-w64 cross compiler and Wine, which could not be installed"
+        exit 0
+    fi
+    configure --again build
+    build build
+    configure --again build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+    build build-windows
+    exec tests/win32/wine_tests.sh build-windows build
+fi
 if [ "${1:-}" = "--sanitize" ]; then
     configure --again build-sanitize -DWIMBO_SANITIZE=ON -DWIMBO_BENCHMARKS=OFF
     build build-sanitize

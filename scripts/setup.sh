@@ -12,6 +12,10 @@ build_packages="g++ cmake pkg-config ninja-build libsdl2-dev libx11-dev libjpeg-
 # what cpack needs for the Debian package (file, dpkg-dev) and valgrind (the
 # memcheck tests of ./test.sh --sanitize).
 test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev xvfb xauth xdotool x11-apps openbox desktop-file-utils appstream file dpkg-dev valgrind"
+# The Windows build and its tests (./test.sh --windows): the MinGW-w64 cross
+# compiler, Wine to run the programs, NSIS for the installer, and GoogleTest's
+# sources to build for Windows.
+windows_packages="g++-mingw-w64-x86-64-posix wine wine64 nsis googletest xvfb xdotool"
 
 # Set when ensure_packages installed something: CMake must look for it again.
 packages_changed=0

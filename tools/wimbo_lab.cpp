@@ -1,13 +1,13 @@
 // wimbo-lab: the headless twin of the game. It links the same rules, enemy,
 // sounds and drawing as the game and shows them without a window.
-#include <sys/stat.h>
-#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include "alloc_counter.h"
 #include "lab/lab_match.h"
 #include "lab/lab_soak.h"
@@ -247,8 +247,13 @@ static int run_sounds(int argc, char** argv) {
     }
     // The folder itself is made when missing, its parents never: a mistyped
     // path should fail, not grow a tree of folders.
-    if (mkdir(argv[2], 0777) != 0 && errno != EEXIST) {
-        fprintf(stderr, "wimbo-lab: cannot make the folder %s: %s\n", argv[2], strerror(errno));
+    // std::filesystem, as POSIX's mkdir and Windows' take different arguments;
+    // whatever is already there under the name is left to the writes to refuse.
+    std::error_code error;
+    std::filesystem::create_directory(argv[2], error);
+    std::error_code ignored;
+    if (error && !std::filesystem::exists(argv[2], ignored)) {
+        fprintf(stderr, "wimbo-lab: cannot make the folder %s: %s\n", argv[2], error.message().c_str());
         return 1;
     }
     static SoundBank bank;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <jpeglib.h>
 #include <jerror.h>
+#include "platform/resample/area_average.h"
 
 // NOTE: libjpeg reports a fatal error by calling error_exit, which must not
 // return. Ours longjmps to the setjmp of the one function that called into the
@@ -23,34 +24,6 @@
 // A hostile progressive file can repeat scans that each walk the whole image;
 // real pictures use about ten.
 constexpr int max_scans = 500;
-
-// Walks the area-average resampling of one decode. Source column i covers
-// [i * w, (i + 1) * w) and target column j covers [j * sw, (j + 1) * sw) on a
-// common axis of sw * w units (rows likewise with sh and h), so every overlap is
-// an exact integer weight and every target pixel's weights add up to sw * sh.
-struct Resampler {
-    int32_t sw, sh;            // decoded (DCT-scaled) size
-    int32_t w, h;              // target size
-    int32_t steps;             // horizontal overlaps, at most sw + w
-    int32_t* step_src;         // source column of each overlap
-    int32_t* step_dst;         // target column
-    uint32_t* step_weight;     // overlap length
-    uint32_t* row_sums;        // 3 * w: one source row's weighted sums per target column
-    uint64_t* sums;            // 3 * w: the target row being gathered
-    int32_t src_row;           // next source row to arrive
-    int32_t dst_row;           // target row being gathered
-    int64_t pos_y;             // how far down the row axis the sums reach
-    uint64_t divisor;          // sw * sh
-    unsigned __int128 reciprocal;  // floor((2^64 - 1) / divisor) + 1
-};
-
-// n / divisor, rounded down, as one multiplication by the reciprocal. Exact for
-// every n below 256 * divisor when divisor <= 2^28: the reciprocal overshoots
-// 2^64 / divisor by less than 1, which moves n * reciprocal / 2^64 by less than
-// 256 * divisor / 2^64 <= 1 / divisor, too little to cross a whole number.
-static uint32_t divide(uint64_t n, unsigned __int128 reciprocal) {
-    return static_cast<uint32_t>((static_cast<unsigned __int128>(n) * reciprocal) >> 64);
-}
 
 // NOTE: libjpeg-turbo's fast Huffman path runs only while a few kilobytes of
 // input are buffered ahead; the stock 4 KB stdio source keeps it on the slow
@@ -65,7 +38,7 @@ struct JpegDecoder {
     jmp_buf jump;
     int fd;              // -1 for a picture in memory
     bool decoded;        // libjpeg decodes a header's image only once
-    Resampler resampler;
+    AreaAverage resampler;
     JOCTET buffer[file_buffer_size];
 };
 
@@ -227,84 +200,12 @@ static void choose_scale(j_decompress_ptr c, int32_t w, int32_t h) {
     }
 }
 
-// Takes the resampler's tables from the image pool and lists the horizontal
-// overlaps once, so each row only replays them.
-static void start_resampler(j_decompress_ptr c, Resampler* r, int32_t w, int32_t h) {
-    r->sw = static_cast<int32_t>(c->output_width);
-    r->sh = static_cast<int32_t>(c->output_height);
-    r->w = w;
-    r->h = h;
-    const size_t max_steps = static_cast<size_t>(r->sw) + static_cast<size_t>(w);
-    auto take = [c](size_t bytes) { return (*c->mem->alloc_large)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE, bytes); };
-    r->step_src = static_cast<int32_t*>(take(max_steps * sizeof(int32_t)));
-    r->step_dst = static_cast<int32_t*>(take(max_steps * sizeof(int32_t)));
-    r->step_weight = static_cast<uint32_t*>(take(max_steps * sizeof(uint32_t)));
-    r->row_sums = static_cast<uint32_t*>(take(3 * static_cast<size_t>(w) * sizeof(uint32_t)));
-    r->sums = static_cast<uint64_t*>(take(3 * static_cast<size_t>(w) * sizeof(uint64_t)));
-    memset(r->sums, 0, 3 * static_cast<size_t>(w) * sizeof(uint64_t));
-    r->src_row = 0;
-    r->dst_row = 0;
-    r->pos_y = 0;
-    r->divisor = static_cast<uint64_t>(r->sw) * static_cast<uint64_t>(r->sh);
-    r->reciprocal = static_cast<unsigned __int128>(UINT64_MAX / r->divisor) + 1;
-
-    int32_t i = 0;
-    int32_t j = 0;
-    int64_t pos = 0;
-    int32_t n = 0;
-    while (j < w) {
-        const int64_t src_end = static_cast<int64_t>(i + 1) * w;
-        const int64_t dst_end = static_cast<int64_t>(j + 1) * r->sw;
-        const int64_t end = src_end < dst_end ? src_end : dst_end;
-        r->step_src[n] = i;
-        r->step_dst[n] = j;
-        r->step_weight[n] = static_cast<uint32_t>(end - pos);
-        n++;
-        pos = end;
-        if (end == src_end) i++;
-        if (end == dst_end) j++;
-    }
-    r->steps = n;
-}
-
-// Adds one decoded RGB row; writes every target row it completes.
-// Bounds: a row sum is at most 255 * sw and a gathered sum at most 255 * sw * sh,
-// which the 16384-pixel cap on both keeps within 32 and 64 bits.
-static void resample_row(Resampler* r, const uint8_t* rgb, uint32_t* out, int64_t out_stride) {
-    uint32_t* row_sums = r->row_sums;
-    memset(row_sums, 0, 3 * static_cast<size_t>(r->w) * sizeof(uint32_t));
-    for (int32_t s = 0; s < r->steps; s++) {
-        const uint8_t* px = rgb + 3 * static_cast<size_t>(r->step_src[s]);
-        uint32_t* sum = row_sums + 3 * static_cast<size_t>(r->step_dst[s]);
-        const uint32_t weight = r->step_weight[s];
-        sum[0] += px[0] * weight;
-        sum[1] += px[1] * weight;
-        sum[2] += px[2] * weight;
-    }
-    const int64_t src_end = static_cast<int64_t>(r->src_row + 1) * r->h;
-    const size_t count = 3 * static_cast<size_t>(r->w);
-    while (r->dst_row < r->h) {
-        const int64_t dst_end = static_cast<int64_t>(r->dst_row + 1) * r->sh;
-        const int64_t end = src_end < dst_end ? src_end : dst_end;
-        const uint64_t weight = static_cast<uint64_t>(end - r->pos_y);
-        for (size_t k = 0; k < count; k++) r->sums[k] += row_sums[k] * weight;
-        r->pos_y = end;
-        if (end == dst_end) {
-            uint32_t* dst = out + r->dst_row * out_stride;
-            const uint64_t half = r->divisor / 2;
-            for (int32_t x = 0; x < r->w; x++) {
-                const uint64_t* s = r->sums + 3 * static_cast<size_t>(x);
-                const uint32_t red = divide(s[0] + half, r->reciprocal);
-                const uint32_t green = divide(s[1] + half, r->reciprocal);
-                const uint32_t blue = divide(s[2] + half, r->reciprocal);
-                dst[x] = red << 16 | green << 8 | blue;
-            }
-            memset(r->sums, 0, count * sizeof(uint64_t));
-            r->dst_row++;
-        }
-        if (end == src_end) break;
-    }
-    r->src_row++;
+// The resampler's tables come from the image pool, freed with the decoder.
+static void start_resampler(j_decompress_ptr c, AreaAverage* r, int32_t w, int32_t h) {
+    const int32_t sw = static_cast<int32_t>(c->output_width);
+    const int32_t sh = static_cast<int32_t>(c->output_height);
+    void* memory = (*c->mem->alloc_large)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE, area_average_bytes(sw, w));
+    start_area_average(r, memory, sw, sh, w, h);
 }
 
 // CMYK rows to RGB in place. Adobe's files (nearly all CMYK JPEGs) store the
@@ -347,7 +248,7 @@ static bool decode_rows(JpegDecoder* d, int32_t w, int32_t h, uint32_t* out, int
         // Neither source suspends, so each call delivers its row or jumps away.
         if (jpeg_read_scanlines(c, row, 1) != 1) return false;
         if (cmyk) cmyk_to_rgb(row[0], static_cast<int32_t>(c->output_width), c->saw_Adobe_marker);
-        resample_row(&d->resampler, row[0], out, out_stride);
+        add_area_average_row(&d->resampler, row[0], out, out_stride);
     }
     return d->resampler.dst_row == h;
 }

@@ -1,0 +1,29 @@
+# The Windows packages, from the Windows build directory: `cpack` makes a zip and an
+# NSIS installer (Debian's nsis) holding WimboDash.exe, wimbo-lab.exe, an images
+# folder with a note on filling it, the README and the licence.
+set(WIMBO_WINDOWS_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
+
+install(TARGETS ${WIMBO_WINDOWS_PROGRAMS} RUNTIME DESTINATION .)
+install(FILES ${WIMBO_WINDOWS_PACKAGING}/images-README.txt DESTINATION images RENAME README.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+# The installer shows the licence on a page of its own.
+set(CPACK_WIMBO_NSIS_LICENSE "")
+if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  set(CPACK_WIMBO_NSIS_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+endif()
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME "Wimbo Dash")
+set(CPACK_PACKAGE_VENDOR "The Dash Crew")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME "WimboDash-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Wimbo Dash")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "WimboDash")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_STRIP_FILES ON)
+# Our own installer script (NSIS.template.in beside this file) instead of CPack's.
+set(CPACK_MODULE_PATH ${WIMBO_WINDOWS_PACKAGING})
+set(CPACK_WIMBO_NSIS_ICON ${WIMBO_WINDOWS_PACKAGING}/wimbo-dash.ico)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+include(CPack)

@@ -1,0 +1,42 @@
+// Joystick devices over winmm: device numbers are winmm's joystick ids, read
+// afresh on every call, so a pad plugged in later shows up on the next search.
+#include "platform/joystick_device.h"
+#include <windows.h>
+#include <mmsystem.h>
+#include <cstring>
+
+static_assert(JOYCAPS_HASPOV == joycaps_haspov, "the capability bit is passed through unchanged");
+
+uint32_t joystick_device_count(void) { return joyGetNumDevs(); }
+
+bool joystick_capabilities(uint32_t id, JoystickCaps* caps) {
+    memset(caps, 0, sizeof *caps);
+    JOYCAPSA c;
+    if (joyGetDevCapsA(id, &c, sizeof c) != JOYERR_NOERROR) return false;
+    static_assert(sizeof c.szPname == joystick_name_bytes, "product names are cut as winmm cuts them");
+    memcpy(caps->szPname, c.szPname, joystick_name_bytes);
+    caps->szPname[joystick_name_bytes - 1] = '\0';
+    caps->wNumButtons = c.wNumButtons;
+    caps->wXmin = c.wXmin;
+    caps->wXmax = c.wXmax;
+    caps->wYmin = c.wYmin;
+    caps->wYmax = c.wYmax;
+    caps->wCaps = c.wCaps & JOYCAPS_HASPOV;
+    return true;
+}
+
+bool joystick_read_position(uint32_t id, JoystickReading* reading) {
+    JOYINFOEX info;
+    memset(&info, 0, sizeof info);
+    info.dwSize = sizeof info;
+    info.dwFlags = JOY_RETURNALL;
+    if (joyGetPosEx(id, &info) != JOYERR_NOERROR) return false;
+    reading->dwXpos = info.dwXpos;
+    reading->dwYpos = info.dwYpos;
+    reading->dwButtons = info.dwButtons;
+    reading->dwPOV = info.dwPOV > hat_last_angle ? hat_centred : info.dwPOV;
+    return true;
+}
+
+// winmm keeps nothing open between calls.
+void stop_joysticks(void) {}

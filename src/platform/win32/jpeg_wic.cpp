@@ -1,0 +1,174 @@
+// JPEG pictures through the Windows Imaging Component: WIC decodes and converts,
+// the area average the Linux decoder uses scales, so a picture comes out as there.
+// (WIC's Fant scaler differs between Windows versions; Wine's picks the nearest pixel.)
+#include "platform/jpeg.h"
+#include <windows.h>
+#include <wincodec.h>
+#include <cstdlib>
+#include "platform/resample/area_average.h"
+#include "platform/win32/wide_text.h"
+
+// Each open picture has its own COM entry and factory, so the headless lab and
+// the game need no set-up of their own and nothing outlives close_jpeg.
+struct JpegDecoder {
+    bool com_entered;
+    bool decoded;  // one decode per open, as on Linux
+    IWICImagingFactory* factory;
+    IWICStream* stream;  // pictures in memory
+    IWICBitmapDecoder* decoder;
+    IWICBitmapFrameDecode* frame;
+};
+
+namespace {
+
+// Rows converted per CopyPixels call: a few hundred kilobytes at most.
+constexpr size_t strip_bytes = 256 * 1024;
+constexpr size_t wide_path_capacity = 32768;
+
+template <typename T> void release(T** p) {
+    if (*p) (*p)->Release();
+    *p = nullptr;
+}
+
+JpegDecoder* new_decoder() {
+    JpegDecoder* d = static_cast<JpegDecoder*>(calloc(1, sizeof(JpegDecoder)));
+    if (!d) return nullptr;
+    d->com_entered = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&d->factory)))) {
+        JpegPicture p = { d, 0, 0 };
+        close_jpeg(&p);
+        return nullptr;
+    }
+    return d;
+}
+
+// Frame 0 of a JPEG (WIC would open other formats too) with a size.
+bool finish_open(JpegPicture* picture) {
+    JpegDecoder* d = picture->decoder;
+    GUID format;
+    UINT width = 0, height = 0;
+    bool ok = SUCCEEDED(d->decoder->GetContainerFormat(&format)) && IsEqualGUID(format, GUID_ContainerFormatJpeg) &&
+              SUCCEEDED(d->decoder->GetFrame(0, &d->frame)) && SUCCEEDED(d->frame->GetSize(&width, &height)) &&
+              width > 0 && height > 0;
+    if (!ok) {
+        close_jpeg(picture);
+        return false;
+    }
+    picture->width = width;
+    picture->height = height;
+    return true;
+}
+
+bool regular_file(const wchar_t* path) {
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+}  // namespace
+
+bool open_jpeg_file(JpegPicture* picture, const char* path) {
+    *picture = JpegPicture{ nullptr, 0, 0 };
+    wchar_t* wide = static_cast<wchar_t*>(malloc(wide_path_capacity * sizeof(wchar_t)));
+    bool ok = wide && utf8_to_wide_path(path, wide, wide_path_capacity) && regular_file(wide);
+    if (ok) picture->decoder = new_decoder();
+    ok = ok && picture->decoder &&
+         SUCCEEDED(picture->decoder->factory->CreateDecoderFromFilename(
+             wide, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &picture->decoder->decoder));
+    free(wide);
+    if (!ok) {
+        close_jpeg(picture);
+        return false;
+    }
+    return finish_open(picture);
+}
+
+bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
+    *picture = JpegPicture{ nullptr, 0, 0 };
+    if (!data || size == 0 || size > 0xFFFFFFFFu) return false;
+    JpegDecoder* d = new_decoder();
+    picture->decoder = d;
+    const bool ok = d && SUCCEEDED(d->factory->CreateStream(&d->stream)) &&
+                    SUCCEEDED(d->stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) &&
+                    SUCCEEDED(d->factory->CreateDecoderFromStream(d->stream, nullptr, WICDecodeMetadataCacheOnDemand,
+                                                                  &d->decoder));
+    if (!ok) {
+        close_jpeg(picture);
+        return false;
+    }
+    return finish_open(picture);
+}
+
+// 32-bit BGR pixels to R, G, B bytes in place, as the area average takes them.
+// (WIC on Wine converts grey pictures to 32-bit BGR but not to 24-bit RGB.)
+static void bgrx_to_rgb(uint8_t* row, int32_t width) {
+    for (int32_t x = 0; x < width; x++) {
+        const uint8_t blue = row[4 * x], green = row[4 * x + 1], red = row[4 * x + 2];
+        row[3 * x] = red;  // never past pixel x's own bytes: 3x + 2 < 4x + 4
+        row[3 * x + 1] = green;
+        row[3 * x + 2] = blue;
+    }
+}
+
+// NOTE: WIC decodes the whole frame at its full size (Wine and older Windows hold
+// it in memory as one image), so the caps apply to the full size: a picture
+// whose 32-bit image would pass the memory budget is refused, where the Linux
+// decoder may still take it by decoding at 1/2 to 1/8 of the size.
+static bool within_caps(uint32_t width, uint32_t height) {
+    return width <= static_cast<uint32_t>(jpeg_max_decoded_side) &&
+           height <= static_cast<uint32_t>(jpeg_max_decoded_side) &&
+           static_cast<uint64_t>(width) * height * 4 <= static_cast<uint64_t>(jpeg_memory_budget);
+}
+
+bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* out, int64_t out_stride) {
+    JpegDecoder* d = picture->decoder;
+    if (!d || d->decoded || w < 1 || h < 1 || w > jpeg_max_decoded_side || h > jpeg_max_decoded_side ||
+        out_stride < w || !within_caps(picture->width, picture->height))
+        return false;
+    d->decoded = true;
+    const int32_t sw = static_cast<int32_t>(picture->width);
+    const int32_t sh = static_cast<int32_t>(picture->height);
+    const size_t row_bytes = 4 * static_cast<size_t>(sw);
+    int32_t strip_rows = static_cast<int32_t>(strip_bytes / row_bytes);
+    if (strip_rows < 1) strip_rows = 1;
+    IWICFormatConverter* converter = nullptr;
+    AreaAverage average;
+    uint8_t* strip = static_cast<uint8_t*>(malloc(row_bytes * static_cast<size_t>(strip_rows)));
+    void* tables = malloc(area_average_bytes(sw, w));
+    bool ok = strip && tables && SUCCEEDED(d->factory->CreateFormatConverter(&converter)) &&
+              SUCCEEDED(converter->Initialize(d->frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr,
+                                              0.0, WICBitmapPaletteTypeCustom));
+    if (ok) {
+        start_area_average(&average, tables, sw, sh, w, h);
+        for (int32_t y = 0; ok && y < sh; y += strip_rows) {
+            const int32_t rows = sh - y < strip_rows ? sh - y : strip_rows;
+            const WICRect rect = { 0, y, sw, rows };
+            ok = SUCCEEDED(converter->CopyPixels(&rect, static_cast<UINT>(row_bytes),
+                                                 static_cast<UINT>(row_bytes * static_cast<size_t>(rows)),
+                                                 strip));
+            for (int32_t i = 0; ok && i < rows; i++) {
+                uint8_t* row = strip + static_cast<size_t>(i) * row_bytes;
+                bgrx_to_rgb(row, sw);
+                add_area_average_row(&average, row, out, out_stride);
+            }
+        }
+        ok = ok && average.dst_row == h;
+    }
+    release(&converter);
+    free(tables);
+    free(strip);
+    return ok;
+}
+
+void close_jpeg(JpegPicture* picture) {
+    JpegDecoder* d = picture->decoder;
+    if (d) {
+        release(&d->frame);
+        release(&d->decoder);
+        release(&d->stream);
+        release(&d->factory);
+        if (d->com_entered) CoUninitialize();
+        free(d);
+    }
+    *picture = JpegPicture{ nullptr, 0, 0 };
+}

@@ -1,0 +1,336 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under Wine on a virtual X display of its own, against
+# the Linux build's results: tests/win32/wine_tests.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+# Ends with the line "N passed, N failed"; exits 1 when anything failed.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+win=$(cd "$1" && pwd)
+linux=$(cd "$2" && pwd)
+work="$win/wine-run"
+rm -rf "$work"
+mkdir -p "$work"
+
+export WINEPREFIX="$win/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+passed=0
+failed=0
+started=$SECONDS
+xvfb_pid=""
+
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+result() {  # result NAME STATUS [DETAIL]
+    if [ "$2" -eq 0 ]; then
+        passed=$((passed + 1))
+        echo "PASS $1 [$((SECONDS - started)) s]"
+    else
+        failed=$((failed + 1))
+        echo "FAIL $1 ${3:-}"
+    fi
+}
+
+# The first display number nobody holds; Xvfb keeps running with no client left (-noreset).
+display=90
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the Wine prefix (once per build directory)..."
+    wineboot -i >"$work/wineboot.log" 2>&1
+fi
+wineserver -p 30  # one server for all the runs below, gone 30 s after the last
+win_path() { winepath -w "$1" 2>/dev/null; }
+
+# waits up to $3 seconds for a line matching $2 in file $1
+wait_for_line() {
+    for _ in $(seq $(($3 * 10))); do grep -q -E "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+    return 1
+}
+
+# --- The unit tests of the backend, run from a folder with a non-ASCII name.
+mkdir -p "$work/jpeg"
+"$linux/wimbo-jpeg-reference" "$work/jpeg"
+mkdir -p "$work/Zoë"
+cp "$win/wimbo-win32-tests.exe" "$work/Zoë/"
+WIMBO_GAME_EXE=$(win_path "$win/WimboDash.exe") WIMBO_JPEG_REFERENCE=$(win_path "$work/jpeg") \
+    timeout 300 wine "$work/Zoë/wimbo-win32-tests.exe" \
+    >"$work/unit.log" 2>&1
+status=$?
+grep -E "largest difference|FAILED|Failure" "$work/unit.log" | tr -d '\r'
+result "backend unit tests (from a folder named Zoë)" $status "(see $work/unit.log)"
+
+# --- The programs import only DLLs every Windows 10 and 11 has.
+for exe in WimboDash.exe wimbo-lab.exe; do
+    imports=$(x86_64-w64-mingw32-objdump -p "$win/$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+    unexpected=$(for dll in $imports; do
+        case "$dll" in KERNEL32.DLL|USER32.DLL|GDI32.DLL|WINMM.DLL|OLE32.DLL|MSVCRT.DLL) ;; *) echo "$dll" ;; esac
+    done)
+    [ -n "$imports" ] && [ -z "$unexpected" ]
+    result "$exe ($(stat -c %s "$win/$exe") bytes) imports only system DLLs: $imports" $? "(unexpected: $unexpected)"
+done
+
+# --- The portable unit suite, built for Windows. /dev/full is Linux's.
+timeout 600 wine "$win/wimbo-tests.exe" --gtest_filter=-RenderBmp.RefusesWhatItCannotWrite >"$work/suite.log" 2>&1
+status=$?
+grep -E "^\[  (PASSED|FAILED) " "$work/suite.log" | tr -d '\r'
+result "the unit suite" $status "(see $work/suite.log)"
+
+# --- The window, driven by the backend alone.
+probe_out="$work/probe.out"
+timeout 120 wine "$win/wimbo-window-probe.exe" 640 400 >"$probe_out" 2>&1 &
+probe_pid=$!
+finder=$(timeout 60 wine "$win/wimbo-window-finder.exe" 30 | tr -d '\r')
+[ "$finder" = "client 640 400" ]
+result "window of class WimboDash titled Wimbo Dash with a 640 x 400 client" $? "($finder)"
+xwin=$(timeout 20 xdotool search --sync --name '^Wimbo Dash$' | head -1)
+geometry() { xdotool getwindowgeometry "$xwin" 2>/dev/null | awk '/Geometry/ {print $2}'; }
+xdotool windowfocus --sync "$xwin" 2>/dev/null
+wait_for_line "$probe_out" '^focus 1 1' 10
+result "the shown window is active and told so" $?
+xdotool key Return Up p alt+r r
+wait_for_line "$probe_out" '^key 9 0' 10
+keys=$(grep '^key' "$probe_out" | tr -d '\r' | tr '\n' ',')
+[ "$keys" = "key 1 0,key 5 0,key 8 0,key 9 0," ]
+result "keys reach the program, Alt+R does not" $? "($keys)"
+xdotool keydown Up; sleep 0.8; xdotool keyup Up
+grep -q '^key 5 1' "$probe_out"
+result "a held key arrives with its repeat flag" $?
+xdotool key F11
+for _ in $(seq 50); do [ "$(geometry)" = "1920x1080" ] && break; sleep 0.1; done
+wait_for_line "$probe_out" '^paint 1920 1080' 5
+[ "$(geometry)" = "1920x1080" ] && grep -q '^fullscreen 0' "$probe_out" && grep -q '^paint 1920 1080' "$probe_out"
+result "F11 fills the monitor and repaints at its size" $? "($(geometry))"
+xdotool key alt+Return
+for _ in $(seq 50); do [ "$(geometry)" = "640x400" ] && break; sleep 0.1; done
+[ "$(geometry)" = "640x400" ]
+result "Alt+Enter restores the window" $? "($(geometry))"
+xdotool key Escape
+wait "$probe_pid"
+status=$?
+[ $status -eq 0 ] && grep -q '^ticks 1' "$probe_out"
+result "Esc ends the loop with 0 after timer ticks" $? "(exit $status)"
+
+# --- The lab: the same matches, sounds and frames as the Linux build, byte for byte
+# (the Windows C library writes text lines with CR LF: the CRs are dropped).
+lab_linux="$linux/wimbo-lab"
+lab_win="$win/wimbo-lab.exe"
+turns="$here/../../packaging/screenshot-turns.txt"
+turns_win=$(win_path "$turns")
+sim_cases=(
+    "--monitor 1920x1080 --stage 1"
+    "--monitor 1366x768 --stage 5 --continue"
+    "--monitor 640x400 --stage 12 --seed 7"
+    "--monitor 3840x2160 --stage 100 --continue"
+    "--monitor 1280x1024 --stage 37 --seed 4294967295 --rng 777 --continue"
+    "--monitor 1920x1080 --stage 1 --continue --turns"
+)
+for c in "${sim_cases[@]}"; do
+    linux_args=($c) win_args=($c)
+    [[ "$c" == *--turns ]] && linux_args+=("$turns") && win_args+=("$turns_win")
+    "$lab_linux" sim "${linux_args[@]}" --steps 3000 >"$work/sim-linux.txt" 2>&1
+    timeout 120 wine "$lab_win" sim "${win_args[@]}" --steps 3000 2>&1 | tr -d '\r' >"$work/sim-windows.txt"
+    cmp -s "$work/sim-linux.txt" "$work/sim-windows.txt" && [ -s "$work/sim-linux.txt" ]
+    result "lab sim $c: the same $(wc -l <"$work/sim-linux.txt") lines" $?
+done
+mkdir -p "$work/sounds-linux" "$work/sounds-windows"
+"$lab_linux" sounds "$work/sounds-linux" >/dev/null
+timeout 60 wine "$lab_win" sounds "$(win_path "$work/sounds-windows")" >/dev/null 2>&1
+same=0
+for f in running.wav win.wav lose.wav; do cmp -s "$work/sounds-linux/$f" "$work/sounds-windows/$f" || same=1; done
+result "lab sounds: the three WAV files byte for byte" $same
+"$lab_linux" shot --monitor 1366x768 --stage 4 --steps 1500 --turns "$turns" --out "$work/shot-linux.bmp" >/dev/null
+timeout 60 wine "$lab_win" shot --monitor 1366x768 --stage 4 --steps 1500 --turns "$turns_win" \
+    --out "$(win_path "$work")\\shot-windows.bmp" >/dev/null 2>&1
+cmp -s "$work/shot-linux.bmp" "$work/shot-windows.bmp"
+result "lab shot: the same frame after 1500 steps, byte for byte" $?
+
+# The golden frames (tests/golden) of every screen, drawn by the Windows lab:
+# the same bytes. Each monitor: size, generator state of the draw and of the win
+# matches, steps to the drawn screen (as in tests/golden_frames_test.cpp).
+golden="$here/../golden"
+golden_win=$(win_path "$golden")
+for monitor in "640x400 7 244 2640" "1024x768 21 66 2670"; do
+    read -r size draw_rng win_rng drawn_steps <<<"$monitor"
+    draw="--rng $draw_rng --turns $golden_win\\draw-turns.txt"
+    screens=("ready:--ready" "running:$draw --steps 600" "paused:$draw --steps 600 --pause"
+             "won:--rng $win_rng --turns $golden_win\\win-turns.txt --steps 5000" "lost:$draw --steps 5000"
+             "drawn:$draw --steps $drawn_steps --continue")
+    same=0
+    for screen in "${screens[@]}"; do
+        name="${screen%%:*}-$size"
+        # shellcheck disable=SC2086 # the options are words
+        timeout 60 wine "$lab_win" shot --monitor "$size" --stage 1 ${screen#*:} \
+            --out "$(win_path "$work")\\$name.bmp" >/dev/null 2>&1
+        gzip -dc "$golden/$name.bmp.gz" >"$work/$name-golden.bmp"
+        cmp -s "$work/$name.bmp" "$work/$name-golden.bmp" || { same=1; echo "  $name differs"; }
+    done
+    result "lab shot: the six golden frames of $size, byte for byte" $same
+done
+
+# --- The game's test modes.
+game="$win/WimboDash.exe"
+timeout 120 wine "$game" --selftest >"$work/selftest.log" 2>&1
+result "WimboDash.exe --selftest on 1920 x 1080" $?
+small_display=$((display + 1))
+while [ -e "/tmp/.X$small_display-lock" ] || [ -e "/tmp/.X11-unix/X$small_display" ]; do small_display=$((small_display + 1)); done
+Xvfb ":$small_display" -screen 0 1366x768x24 -noreset -nolisten tcp >"$work/xvfb-small.log" 2>&1 &
+small_pid=$!
+for _ in $(seq 50); do DISPLAY=":$small_display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=":$small_display" timeout 120 wine "$game" --selftest >>"$work/selftest.log" 2>&1
+result "WimboDash.exe --selftest on 1366 x 768" $?
+wineserver -k >/dev/null 2>&1  # the server that ran on that display goes with it
+kill "$small_pid" 2>/dev/null
+wineserver -p 30
+timeout 60 wine "$game" --joystick-test >"$work/joystick.log" 2>&1
+status=$?
+[ $status -eq 1 ]
+result "WimboDash.exe --joystick-test without a joystick: 1" $? "(exit $status)"
+timeout 60 wine "$game" --audio-test >"$work/audio.log" 2>&1
+status=$?
+[ $status -eq 0 ]
+result "WimboDash.exe --audio-test: 0, every sound accepted" $? "(exit $status)"
+
+# The error box for a rejected stage: found by its caption, closed with Enter.
+timeout 60 wine "$game" --stage=0 >"$work/stage.log" 2>&1 &
+box_pid=$!
+box=$(timeout 30 xdotool search --sync --name '^Wimbo Dash - invalid starting stage$' | head -1)
+[ -n "$box" ] && xdotool windowfocus --sync "$box" && xdotool key Return
+wait "$box_pid"
+status=$?
+[ -n "$box" ] && [ $status -eq 1 ]
+result "--stage=0 shows the error box; Enter closes it; exit 1" $? "(box '$box', exit $status)"
+# The same text reaches a redirected standard error, naming the program as it is started here.
+grep -qF "Wimbo Dash - invalid starting stage: Use WimboDash.exe --stage=12 to start at stage 12." "$work/stage.log"
+result "--stage=0 writes the box's text, naming WimboDash.exe, to standard error" $? "($(tr -d '\r' <"$work/stage.log" | head -2))"
+
+# --- The game in its window, from a folder whose name is not ASCII.
+"$lab_linux" shot --monitor 1920x1080 --stage 1 --ready --out "$work/ready-linux.bmp" >/dev/null
+game_dir="$work/Zoë/Wimbo Dash"
+mkdir -p "$game_dir"
+cp "$game" "$game_dir/"
+finder() { timeout 60 wine "$win/wimbo-window-finder.exe" 30 "$@" | tr -d '\r'; }
+capture() { finder "$(win_path "$work")\\$1.raw" >/dev/null; }
+(cd "$game_dir" && timeout 300 wine ./WimboDash.exe >"$work/game.log" 2>&1; echo $? >"$work/game.exit") &
+client=$(finder)
+[ "$client" = "client 1389 994" ]
+result "the window: class WimboDash, title Wimbo Dash, client 1389 x 994 on 1920 x 1080" $? "($client)"
+sleep 1  # its first paint
+shown=$(finder "$(win_path "$work")\\ready.raw" "$(win_path "$work/ready-linux.bmp")" | tail -1)
+[ "$(echo "$shown" | awk '{print $1, $2}')" = "differing 0" ]
+result "the Ready screen is the Linux lab's frame of it, pixel for pixel" $? "($shown)"
+xwin=$(timeout 20 xdotool search --sync --name '^Wimbo Dash$' | head -1)
+xdotool windowfocus --sync "$xwin" 2>/dev/null
+xdotool key Return
+sleep 1
+capture run1
+sleep 0.5
+capture run2
+! cmp -s "$work/run1.raw" "$work/run2.raw"
+result "Enter starts the match and the goats run" $?
+xdotool key p
+sleep 0.5
+capture pause1
+sleep 0.5
+capture pause2
+cmp -s "$work/pause1.raw" "$work/pause2.raw" && ! cmp -s "$work/run2.raw" "$work/pause1.raw"
+result "P pauses" $?
+xdotool key p
+sleep 0.5
+capture resumed
+xlogo -geometry 200x100+0+0 &
+other_pid=$!
+other=$(timeout 20 xdotool search --sync --class '^xlogo$' | head -1)
+xdotool windowfocus --sync "$other" 2>/dev/null
+sleep 0.5
+capture away1
+sleep 0.5
+capture away2
+kill "$other_pid" 2>/dev/null
+! cmp -s "$work/pause2.raw" "$work/resumed.raw" && cmp -s "$work/away1.raw" "$work/away2.raw"
+result "P resumes; losing the focus pauses" $?
+# NOTE: with no window manager Wine takes the X focus given back by xdotool
+# without activating the window; a click activates it, as it would for a player.
+xdotool mousemove --window "$xwin" 50 50 click 1
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 100); do [ -f "$work/game.exit" ] && break; sleep 0.1; done
+[ "$(cat "$work/game.exit" 2>/dev/null)" = 0 ]
+result "Esc ends the game with 0" $? "(exit $(cat "$work/game.exit" 2>/dev/null))"
+
+# A picture in images beside the game shows under the paper as on Linux, within a
+# few levels (two JPEG decoders).
+picture_dir="$work/Zoë/mit Bild"
+mkdir -p "$picture_dir/images"
+cp "$game" "$picture_dir/"
+cp "$work/jpeg/baseline-down.jpg" "$picture_dir/images/Straße.jpg"
+"$lab_linux" shot --monitor 1920x1080 --stage 1 --ready --images "$picture_dir/images" \
+    --out "$work/picture-linux.bmp" >/dev/null
+(cd "$picture_dir" && timeout 120 wine ./WimboDash.exe >"$work/picture-game.log" 2>&1) &
+picture_pid=$!
+finder >/dev/null
+sleep 1
+near=$(finder "$(win_path "$work")\\picture.raw" "$(win_path "$work/picture-linux.bmp")" | tail -1)
+plain=$(finder "$(win_path "$work")\\picture.raw" "$(win_path "$work/ready-linux.bmp")" | tail -1)
+echo "picture against the Linux frame: $near; against plain paper: $plain"
+near_largest=$(echo "$near" | awk '{print $4}')
+plain_differing=$(echo "$plain" | awk '{print $2}')
+[ -n "$near_largest" ] && [ "$near_largest" -le 32 ] && [ "${plain_differing:-0}" -gt 100000 ]
+result "a JPEG in images shows under the paper as on Linux" $? "(against Linux: $near; against plain paper: $plain)"
+xwin=$(timeout 20 xdotool search --sync --name '^Wimbo Dash$' | head -1)
+xdotool windowfocus --sync "$xwin" 2>/dev/null
+xdotool key Escape
+wait "$picture_pid"
+
+# Without a display the self-check still runs (on the common 1920 x 1080 screen)
+# and the game says in one line why it cannot.
+env -u DISPLAY timeout 60 wine "$game" --selftest >"$work/headless.log" 2>&1
+result "no display: --selftest 0" $?
+env -u DISPLAY timeout 60 wine "$game" >"$work/headless.out" 2>"$work/headless.err"
+status=$?
+reason=$(grep '^wimbo-dash: ' "$work/headless.err" | tr -d '\r')
+[ $status -eq 1 ] && [ -n "$reason" ]
+result "no display: the game exits 1 saying why on standard error" $? "(exit $status: $reason)"
+
+# --- The packages: the zip unpacked anywhere runs; the installer installs
+# silently, the installed game runs, the uninstaller leaves nothing behind.
+(cd "$win" && cpack >"$work/cpack.log" 2>&1)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win/CMakeCache.txt")
+zip="$win/WimboDash-$version-win64.zip"
+installer="$win/WimboDash-$version-win64.exe"
+[ -f "$zip" ] && [ -f "$installer" ]
+result "cpack makes the zip and the installer" $? "(see $work/cpack.log)"
+unzipped="$work/Zoë/aus dem Zip"
+mkdir -p "$unzipped"
+(cd "$unzipped" && cmake -E tar xf "$zip")
+listing=$(cd "$unzipped" && find . -type f | sort | tr '\n' ' ')
+expected="./README.md ./WimboDash.exe ./images/README.txt ./wimbo-lab.exe "
+[ -f "$here/../../LICENSE" ] && expected="./LICENSE.txt $expected"
+[ "$listing" = "$expected" ] && timeout 60 wine "$unzipped/WimboDash.exe" --selftest >/dev/null 2>&1
+result "the zip holds the game, the lab, images, the README and the licence; unpacked, --selftest 0" $? "($listing)"
+timeout 120 wine "$installer" /S
+status=$?
+installed="$WINEPREFIX/drive_c/Program Files/Wimbo Dash"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Wimbo Dash.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\WimboDash'
+entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
+[ $status -eq 0 ] && [ -f "$installed/WimboDash.exe" ] && [ -f "$shortcut" ] && \
+    echo "$entry" | grep -q 'DisplayName *REG_SZ *Wimbo Dash$' && \
+    echo "$entry" | grep -q "DisplayVersion *REG_SZ *$version\$" && echo "$entry" | grep -q 'EstimatedSize'
+result "the installer (/S) installs for all users with a Start-menu shortcut and an uninstaller entry" $?
+timeout 60 wine "$installed/WimboDash.exe" --selftest >/dev/null 2>&1
+result "the installed game: --selftest 0" $?
+timeout 60 wine "$installed/Uninstall.exe" /S
+# The uninstaller runs from a copy of itself and returns at once.
+for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
+[ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! wine reg query "$key" >/dev/null 2>&1
+result "the uninstaller (/S) leaves no file, shortcut or registry entry" $?
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
