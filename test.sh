@@ -15,11 +15,7 @@ ensure_packages $build_packages $test_packages
 # Configured again every time: a ./run.sh may have configured build/ before
 # GoogleTest was there. No test found is a failure, never a green run.
 if [ "${1:-}" = "--windows" ]; then
-    ensure_packages $windows_packages || true
-    if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
-        echo "SKIPPED: the Windows tests need the MinGW-w64 cross compiler and Wine, which could not be installed"
-        exit 0
-    fi
+    ensure_packages $windows_packages
     configure --again build
     build build
     configure --again build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
