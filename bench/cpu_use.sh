@@ -44,7 +44,7 @@ fi
 # clock tick, and to the nanosecond from the scheduler's per-thread counts.
 ticks_per_second=$(getconf CLK_TCK)
 stat_ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 
 # measure NAME: the game's and the server's share of one core over $seconds.
 measure() {
@@ -77,7 +77,7 @@ quit_game() {
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
 }
-state() { "$work/window_probe" banner "$window" "$layout_w" "$layout_h" "$arena_h"; }
+state() { "$work/window_probe" banner "$window" "$layout_w" "$layout_h" "$arena_h" || echo "unknown state"; }
 
 # Starts the match and steers the player's goat (it starts on the left wall 50
 # pixels below the enemy, heading right) through a wide zigzag in the lower
