@@ -8,8 +8,9 @@
 #include "render/screen.h"
 #include "render/surface.h"
 
-// Rectangles kept apart before they are merged into one box.
-constexpr int32_t damage_capacity = 32;
+// Rectangles kept apart before they are merged into one box: as many as a
+// window backend shows one by one before it shows the whole window instead.
+constexpr int32_t damage_capacity = 16;
 
 // What the last paint showed of the match, to tell what has changed since.
 struct ShownMatch {
