@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game (Release) and starts it with the
-# arguments given, e.g. ./run.sh --stage=5
+# Installs what the game needs that is missing, builds the game alone (Release)
+# and starts it with the arguments given, e.g. ./run.sh --stage=5
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
 ensure_packages $build_packages
-configure_and_build build
+configure build
+build build wimbo-dash
 exec ./build/wimbo-dash "$@"

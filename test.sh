@@ -9,18 +9,23 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
 ensure_packages $build_packages $test_packages
+# Configured again every time: a ./run.sh may have configured build/ before
+# GoogleTest was there. No test found is a failure, never a green run.
 if [ "${1:-}" = "--sanitize" ]; then
-    configure_and_build build-sanitize -DWIMBO_SANITIZE=ON -DWIMBO_BENCHMARKS=OFF
+    configure --again build-sanitize -DWIMBO_SANITIZE=ON -DWIMBO_BENCHMARKS=OFF
+    build build-sanitize
     # Children started by the tests (the game, the lab) inherit these.
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+    ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$(nproc)"
     unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
-    configure_and_build build
-    ctest --test-dir build --output-on-failure -j "$(nproc)" -L valgrind
+    configure --again build
+    build build
+    ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)" -L valgrind
     exit 0
 fi
-configure_and_build build
+configure --again build
+build build
 # The valgrind tests take minutes; they belong to the sanitized run.
-ctest --test-dir build --output-on-failure -j "$(nproc)" -LE valgrind
+ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)" -LE valgrind

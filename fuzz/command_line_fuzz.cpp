@@ -25,6 +25,8 @@ RunMode expected_mode(const char* text) {
     if (is("--audio-test")) return AudioTestMode;
     if (is("--joystick-test")) return JoystickTestMode;
     if (is("--selftest")) return SelfTestMode;
+    if (is("--help")) return HelpMode;
+    if (is("--version")) return VersionMode;
     return GameMode;
 }
 

@@ -18,7 +18,8 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/${WIMBO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${WIMBO_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/wimbo-dash)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/wimbo-dash)
 
 # The package tests validate these files, install the build and pack it in a
 # build of their own, so they need to know where the sources and this build are.
@@ -27,23 +28,32 @@ if(TARGET wimbo-tests)
     WIMBO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     WIMBO_BUILD_DIR="${CMAKE_BINARY_DIR}"
     WIMBO_CMAKE_PATH="${CMAKE_COMMAND}"
+    WIMBO_CMAKE_GENERATOR="${CMAKE_GENERATOR}"
     WIMBO_CPACK_PATH="${CMAKE_CPACK_COMMAND}"
     WIMBO_VERSION="${PROJECT_VERSION}")
 endif()
 
+# The same names and address as in the metainfo and packaging/copyright.
+set(WIMBO_HOMEPAGE "https://github.com/wimbodash/wimbo-dash")
+set(WIMBO_MAINTAINER "The Dash Crew <wimbodash@users.noreply.github.com>")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wimbo-dash)
 set(CPACK_PACKAGE_VENDOR "The Dash Crew")
-set(CPACK_PACKAGE_CONTACT "The Dash Crew")
+set(CPACK_PACKAGE_CONTACT ${WIMBO_MAINTAINER})
+set(CPACK_PACKAGE_HOMEPAGE_URL ${WIMBO_HOMEPAGE})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: outlast the computer's goat on graph paper")
 set(CPACK_PACKAGE_DESCRIPTION
   "Two goats run across graph paper and leave solid trails; whoever runs into\n\
 the edge or into a trail crashes. You steer one goat with the keyboard or a\n\
 gamepad, the computer the other. Every stage is faster than the one before.")
+# Stripped programs and no separate debug package: the .deb holds what runs.
 set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE OFF)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Dash Crew")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${WIMBO_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${WIMBO_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (from dpkg-dev) names exactly the libraries the programs link,
@@ -62,6 +72,6 @@ else()
       set(WIMBO_JPEG_PACKAGE libjpeg-turbo8)
     endif()
   endforeach()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libsdl2-2.0-0, ${WIMBO_JPEG_PACKAGE}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libsdl2-2.0-0, libx11-6, ${WIMBO_JPEG_PACKAGE}")
 endif()
 include(CPack)

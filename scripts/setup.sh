@@ -1,12 +1,20 @@
 # Shared by run.sh and test.sh: installs the Debian/Ubuntu packages that are
 # missing (and only those) and keeps the build directory configured.
 
-# Packages the game needs to build and run.
-build_packages="g++ cmake pkg-config libsdl2-dev libturbojpeg0-dev libjpeg-dev"
-# Packages the tests and benchmarks need on top: a virtual X server, a window
-# driver, a second X client and a window dump (x11-apps), the test frameworks
-# and valgrind (the memcheck tests of ./test.sh --sanitize).
-test_packages="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps desktop-file-utils appstream dpkg-dev valgrind"
+# Packages the game needs to build and run. The build tool is Ninja: it builds in
+# parallel by itself and decides in milliseconds that nothing needs rebuilding,
+# which is what the second ./run.sh mostly does.
+build_packages="g++ cmake pkg-config ninja-build libsdl2-dev libx11-dev libjpeg-dev"
+# Packages the tests and benchmarks need on top: the test frameworks, TurboJPEG
+# (the picture benchmark's yardstick), a virtual X server, a window driver, a
+# second X client and a window dump (x11-apps), a small window manager (openbox)
+# to frame the window, the desktop files' validators,
+# what cpack needs for the Debian package (file, dpkg-dev) and valgrind (the
+# memcheck tests of ./test.sh --sanitize).
+test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev xvfb xauth xdotool x11-apps openbox desktop-file-utils appstream file dpkg-dev valgrind"
+
+# Set when ensure_packages installed something: CMake must look for it again.
+packages_changed=0
 
 ensure_packages() {
     local missing=()
@@ -19,17 +27,34 @@ ensure_packages() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq >/dev/null
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    packages_changed=1
 }
 
-# configure_and_build DIR [cmake options...]
-configure_and_build() {
+# configure [--again] DIR [cmake options...]: a Release build with Ninja the
+# first time; again whenever packages were installed, so that CMake finds what
+# was missing, or always with --again. An older directory keeps its generator.
+configure() {
+    local again="$packages_changed"
+    if [ "$1" = "--again" ]; then
+        again=1
+        shift
+    fi
     local dir="$1"
     shift
     if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    elif [ "$again" = 1 ]; then
+        cmake -S . -B "$dir" "$@" >/dev/null
     fi
-    # Quiet when all is well; the whole log when the build fails, warnings always.
-    if ! cmake --build "$dir" -j "$(nproc)" >"$dir/build.log" 2>&1; then
+}
+
+# build DIR [TARGET]: builds TARGET (all by default). Quiet when all is well; the
+# whole log when the build fails, warnings always.
+build() {
+    local dir="$1"
+    local target=()
+    [ $# -gt 1 ] && target=(--target "$2")
+    if ! cmake --build "$dir" -j "$(nproc)" "${target[@]}" >"$dir/build.log" 2>&1; then
         cat "$dir/build.log"
         return 1
     fi

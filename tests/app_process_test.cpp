@@ -1,5 +1,10 @@
 // The game executable run as a process: exit codes and messages of each mode.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include "support/process.h"
 #include "support/xvfb.h"
 
@@ -7,12 +12,13 @@
 static const std::vector<std::string> no_display = { "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER" };
 
 TEST(AppProcess, RejectedStageShowsTheErrorTextAndExits1) {
-    const char* texts[] = { "--stage=0", "--stage=12102", "abc", "--STAGE=3" };
+    // One line on standard error, naming the program as it is started here.
+    const std::string line = "Wimbo Dash - invalid starting stage: Use wimbo-dash --stage=12 to start at stage 12.\n";
+    const char* texts[] = { "--stage=0", "--stage=12102", "abc", "--STAGE=3", "-h", "--Help" };
     for (const char* text : texts) {
         ProcessResult r = run_process(WIMBO_DASH_PATH, { text }, no_display);
         EXPECT_EQ(r.exit_code, 1) << text;
-        EXPECT_NE(r.err.find("Wimbo Dash - invalid starting stage"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("Use WimboDash.exe --stage=12 to start at stage 12."), std::string::npos);
+        EXPECT_EQ(r.err, line) << text;
         EXPECT_TRUE(r.out.empty());
     }
     // The text is joined from the separate arguments before it is parsed.
@@ -21,9 +27,34 @@ TEST(AppProcess, RejectedStageShowsTheErrorTextAndExits1) {
     EXPECT_NE(r.err.find("invalid starting stage"), std::string::npos);
 }
 
+TEST(AppProcess, HelpAndVersionAnswerOnStandardOutput) {
+    ProcessResult help = run_process(WIMBO_DASH_PATH, { "--help" }, no_display);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_TRUE(help.err.empty()) << help.err;
+    for (const char* part : { "usage: wimbo-dash [--stage=N | N]", "1 to 12101", "--selftest", "--audio-test",
+                              "--joystick-test", "--version", "arrows", "Esc", "images" })
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << " missing from:\n" << help.out;
+    // Words after the mode word are ignored, as for the test modes.
+    EXPECT_EQ(run_process(WIMBO_DASH_PATH, { "--help", "--stage=0" }, no_display).out, help.out);
+
+    ProcessResult version = run_process(WIMBO_DASH_PATH, { "--version" }, no_display);
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, std::string("wimbo-dash ") + WIMBO_VERSION + "\n");
+    EXPECT_TRUE(version.err.empty()) << version.err;
+}
+
 TEST(AppProcess, GameWithoutADisplayRefusesWithOneLine) {
-    ProcessResult r = run_process(WIMBO_DASH_PATH, { "--stage=5" }, no_display);
+    // A login session has its runtime folder; without one, libwayland adds a
+    // complaint of its own that is no line of the game's.
+    char runtime[] = "/tmp/wimbo-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    std::vector<std::string> env = no_display;
+    env.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+    ProcessResult r = run_process(WIMBO_DASH_PATH, { "--stage=5" }, env);
+    rmdir(runtime);
     EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.rfind("wimbo-dash: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("invalid starting stage"), std::string::npos);
 }

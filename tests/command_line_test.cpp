@@ -49,6 +49,15 @@ TEST(CommandLine, ChooseMode) {
         { "--selftest", SelfTestMode },
         { "--selftest --stage=3", SelfTestMode },
         { "\t--selftest", SelfTestMode },
+        { "--help", HelpMode },
+        { " --help --stage=0", HelpMode },
+        { "--version", VersionMode },
+        { "--version x", VersionMode },
+        { "--HELP", GameMode },
+        { "-h", GameMode },
+        { "--helpx", GameMode },
+        { "-version", GameMode },
+        { "5 --help", GameMode },
         { "", GameMode },
         { "--stage=5", GameMode },
         { "5 --selftest", GameMode },
@@ -75,4 +84,20 @@ TEST(CommandLine, JoinArguments) {
     EXPECT_TRUE(join_arguments(2, argv, small, sizeof small));  // 9 characters and the terminator
     EXPECT_FALSE(join_arguments(2, argv, small, 9));
     EXPECT_FALSE(join_arguments(3, argv, small, 10));
+}
+
+TEST(CommandLine, InvalidStageTextNamesTheProgram) {
+    const struct { const char* program; const char* text; } cases[] = {
+        { "WimboDash.exe", "Use WimboDash.exe --stage=12 to start at stage 12." },
+        { "wimbo-dash", "Use wimbo-dash --stage=12 to start at stage 12." },
+    };
+    for (const auto& c : cases) {
+        char text[80];
+        EXPECT_TRUE(format_invalid_stage_text(c.program, text, sizeof text));
+        EXPECT_STREQ(text, c.text);
+    }
+    // Too little room: cut, terminated, and said so.
+    char small[10];
+    EXPECT_FALSE(format_invalid_stage_text("wimbo-dash", small, sizeof small));
+    EXPECT_STREQ(small, "Use wimbo");
 }

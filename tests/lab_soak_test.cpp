@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "core/match_rules.h"
@@ -87,7 +88,7 @@ TEST_F(SoakInvariants, EachTamperingIsCaughtAsItsOwnFault) {
     for (const Tamper& t : tampers) {
         // Each tampering on a copy of the live match and grid.
         const Match saved = soak.match;
-        const size_t bytes = static_cast<size_t>(arena().height + 1) * static_cast<size_t>(arena().stride);
+        const size_t bytes = arena_cells(arena());
         const std::vector<uint8_t> grid(arena().occupancy, arena().occupancy + bytes);
         t.apply(arena(), soak.match);
         EXPECT_EQ(check(), t.expected) << t.name;
@@ -210,6 +211,13 @@ TEST(SoakCommand, OptionErrors) {
         { "soak", "--seconds", "5", "--seed", "18446744073709551616" },  // one past 64 bits
         { "soak", "--seconds" },
         { "soak", "--hours", "1" },
+        { "soak", "--minutes", "0.0" },
+        { "soak", "--minutes", "-0.5" },
+        { "soak", "--minutes", "." },
+        { "soak", "--minutes", "0.5.1" },
+        { "soak", "--minutes", "1e-2" },
+        { "soak", "--minutes", "inf" },
+        { "soak", "--minutes", "100001" },
     };
     for (const auto& args : bad) {
         ProcessResult r = run_process(WIMBO_LAB_PATH, args, {}, 30.0);
@@ -217,4 +225,15 @@ TEST(SoakCommand, OptionErrors) {
     }
     ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--matches", "1", "--seed", "18446744073709551615" });
     EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(SoakCommand, MinutesMayBeAFraction) {
+    // 0.01 minutes are 0.6 s: neither cut to nothing nor rounded up to a minute.
+    ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--minutes", "0.01", "--seed", "3" }, {}, 60.0);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const size_t at = r.out.find(" invariants checked in ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double seconds = std::stod(r.out.substr(at + strlen(" invariants checked in ")));
+    EXPECT_GE(seconds, 0.6);
+    EXPECT_LT(seconds, 30.0);
 }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include "sound/sound.h"
 #include "support/process.h"
 
@@ -86,14 +88,22 @@ TEST(Lab, BadOptionsAndTurnFiles) {
         { "sim", "--monitor", "1920x1080", "--stage", "3", "--steps" },
         { "sim", "--monitor", "1920x1080", "--stage", "3", "--wobble", "1" },
         { "sim", "--monitor", "1920x1080", "--stage", "3", "--turns", "/nonexistent/turns" },
+        { "sounds" },
+        { "sounds", "a", "b" },
     };
+    // A usage error says what was wrong in one line and points to --help.
+    const std::string pointer = "wimbo-lab: 'wimbo-lab --help' lists the commands and their options\n";
     for (const auto& args : bad) {
         ProcessResult r = run_process(WIMBO_LAB_PATH, args);
         std::string joined;
         for (const auto& a : args) joined += a + " ";
         EXPECT_EQ(r.exit_code, 2) << joined;
-        EXPECT_FALSE(r.err.empty()) << joined;
         EXPECT_TRUE(r.out.empty()) << joined;
+        if (args.size() >= 2 && args.back() == "/nonexistent/turns") continue;  // bad input, not bad usage
+        const std::vector<std::string> lines = lines_of(r.err);
+        ASSERT_EQ(lines.size(), 2u) << joined << ":\n" << r.err;
+        EXPECT_FALSE(lines[0].empty()) << joined;
+        EXPECT_EQ(lines[1] + "\n", pointer) << joined;
     }
     const struct { const char* text; const char* line; } files[] = {
         { "0 Up\n5\n", ":2:" },
@@ -135,10 +145,28 @@ TEST(Lab, SoundFilesAreTheExactImages) {
         EXPECT_EQ(0, memcmp(bytes.data(), sound_image(bank, f.kind).bytes, bytes.size())) << f.name;
         unlink(path.c_str());
     }
+    // A missing folder is made, but never its missing parents; a file in the
+    // folder's place cannot be written into.
+    const std::string made = std::string(dir) + "/made";
+    ProcessResult r2 = run_process(WIMBO_LAB_PATH, { "sounds", made });
+    EXPECT_EQ(r2.exit_code, 0) << r2.err;
+    for (const auto& f : files) EXPECT_EQ(unlink((made + "/" + f.name).c_str()), 0) << f.name;
+    EXPECT_EQ(rmdir(made.c_str()), 0);
+    const std::string file = std::string(dir) + "/file";
+    fclose(fopen(file.c_str(), "w"));
+    const struct { std::string folder; const char* says; } failures[] = {
+        { made + "/deeper", "cannot make the folder" },
+        { "/nonexistent/folder", "cannot make the folder" },
+        { file, "cannot write" },
+    };
+    for (const auto& f : failures) {
+        ProcessResult failed = run_process(WIMBO_LAB_PATH, { "sounds", f.folder });
+        EXPECT_EQ(failed.exit_code, 1) << f.folder;
+        EXPECT_NE(failed.err.find(f.says), std::string::npos) << f.folder << ": " << failed.err;
+    }
+    EXPECT_NE(access(made.c_str(), F_OK), 0) << "the parent of a missing folder was made";
+    unlink(file.c_str());
     rmdir(dir);
-    ProcessResult missing = run_process(WIMBO_LAB_PATH, { "sounds", "/nonexistent/folder" });
-    EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_NE(missing.err.find("cannot write"), std::string::npos);
 }
 
 // Reads a 24-bit bottom-up BMP into 0x00RRGGBB words, top row first.

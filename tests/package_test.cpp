@@ -23,6 +23,8 @@ const std::string packaging_dir = std::string(WIMBO_SOURCE_DIR) + "/packaging/";
 const std::string desktop_path = packaging_dir + app_id + ".desktop";
 const std::string metainfo_path = packaging_dir + app_id + ".metainfo.xml";
 const std::string icon_path = packaging_dir + app_id + ".svg";
+const std::string copyright_path = packaging_dir + "copyright";
+const std::string license_path = std::string(WIMBO_SOURCE_DIR) + "/LICENSE";
 
 // Every file an installation holds, relative to the prefix, and where it comes from
 // in the sources ("" for the built programs).
@@ -39,6 +41,7 @@ const InstalledFile installed_files[] = {
     { "share/icons/hicolor/scalable/apps/io.github.wimbodash.WimboDash.svg",
       "packaging/io.github.wimbodash.WimboDash.svg" },
     { "share/doc/wimbo-dash/README.md", "README.md" },
+    { "share/doc/wimbo-dash/copyright", "packaging/copyright" },
 };
 
 // The full path of a program found on PATH, "" when there is none.
@@ -78,6 +81,53 @@ std::string between(const std::string& text, const std::string& open, const std:
     return end == std::string::npos ? "" : text.substr(at, end - at);
 }
 
+// The paragraphs of a Debian control-style file (fields "Name: value" and their
+// continuation lines), each as the text of its lines.
+std::vector<std::string> paragraphs(const std::string& text) {
+    std::vector<std::string> result(1);
+    std::stringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty()) {
+            if (!result.back().empty()) result.emplace_back();
+        } else {
+            result.back() += line + "\n";
+        }
+    }
+    if (result.back().empty()) result.pop_back();
+    return result;
+}
+
+// A field of one paragraph: its first line's value, then each continuation line
+// without its leading blank (" ." is an empty line). "" when absent.
+std::string field(const std::string& paragraph, const std::string& name) {
+    std::stringstream lines(paragraph);
+    std::string line, value;
+    bool inside = false;
+    while (std::getline(lines, line)) {
+        if (inside && !line.empty() && line[0] == ' ') {
+            value += '\n';
+            if (line != " .") value += line.substr(1);
+        } else {
+            inside = line.compare(0, name.size() + 2, name + ": ") == 0;
+            if (inside) value = line.substr(name.size() + 2);
+            else if (!value.empty()) break;
+        }
+    }
+    return value;
+}
+
+// The program's ELF sections that a stripped release program must not carry:
+// the symbol table and debug information. "" when there are none.
+std::string unstripped_sections(const std::string& readelf, const std::string& program) {
+    ProcessResult r = run_process(readelf, { "-S", "-W", program });
+    if (r.exit_code != 0) return "readelf failed: " + r.err;
+    std::string found;
+    for (const char* section : { " .symtab ", " .debug_" })
+        if (r.out.find(section) != std::string::npos) found += section;
+    return found;
+}
+
 // Every regular file under root, relative to it.
 std::set<std::string> files_under(const std::string& root) {
     std::set<std::string> files;
@@ -97,10 +147,14 @@ std::set<std::string> expected_files(const std::string& prefix) {
 // the data files byte for byte as in the sources and the programs executable.
 void expect_installation(const std::string& root, const std::string& prefix) {
     EXPECT_EQ(files_under(root), expected_files(prefix));
+    // readelf comes with binutils, which the compiler needs anyway.
+    const std::string readelf = find_tool("readelf");
+    ASSERT_FALSE(readelf.empty()) << "readelf (binutils) is missing";
     for (const InstalledFile& f : installed_files) {
         const std::string installed = root + "/" + prefix + f.path;
         if (*f.source == '\0') {
             EXPECT_EQ(access(installed.c_str(), X_OK), 0) << installed << " is not executable";
+            EXPECT_EQ(unstripped_sections(readelf, installed), "") << installed;
         } else {
             EXPECT_EQ(read_text(installed), read_text(std::string(WIMBO_SOURCE_DIR) + "/" + f.source)) << installed;
         }
@@ -178,14 +232,49 @@ TEST(Package, MetainfoValidatesAndMatchesTheOtherFiles) {
     EXPECT_NE(image.find("width=\"" + std::to_string(width) + "\""), std::string::npos) << image;
     EXPECT_NE(image.find("height=\"" + std::to_string(height) + "\""), std::string::npos) << image;
 
+    // What a packager and a software centre need: the licence, who makes it, where it lives.
+    EXPECT_EQ(between(info, "<project_license>", "</project_license>"), "MIT");
+    const std::string header = paragraphs(read_text(copyright_path)).at(0);
+    const std::string contact = field(header, "Upstream-Contact");
+    const std::string developer = between(info, "<developer id=\"io.github.wimbodash\">", "</developer>");
+    EXPECT_EQ(between(developer, "<name>", "</name>"), contact.substr(0, contact.find(" <"))) << developer;
+    EXPECT_EQ(between(info, "<url type=\"homepage\">", "</url>"), field(header, "Source"));
+
     std::string validator = find_tool("appstreamcli");
     if (validator.empty()) GTEST_SKIP() << "appstreamcli is not installed (package appstream)";
     ProcessResult r = run_process(validator, { "validate", "--no-net", "--no-color", metainfo_path });
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    // Errors fail above; warnings and infos are faults we want to hear about as well.
-    const std::string report = "\n" + r.out;
+    // Errors fail above; warnings and infos are faults we want to hear about as
+    // well, except that validators before AppStream 1.0 do not know the
+    // <developer> element that 1.0 asks for.
+    const bool before_1_0 = run_process(validator, { "--version" }).out.find("version: 0.") != std::string::npos;
+    std::string report = "\n";
+    std::stringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!(before_1_0 && line.find(": unknown-tag developer") != std::string::npos)) report += line + "\n";
     EXPECT_EQ(report.find("\nW:"), std::string::npos) << r.out;
     EXPECT_EQ(report.find("\nI:"), std::string::npos) << r.out;
+}
+
+// The licence a packager finds in the sources, and the same in the machine-readable
+// form Debian's copyright file has.
+TEST(Package, LicenceAndDebianCopyrightAgree) {
+    const std::string license = read_text(license_path);
+    ASSERT_FALSE(license.empty()) << license_path;
+    const std::string notice = "MIT License\n\nCopyright (c) 2026 The Wimbo Dash authors\n\n";
+    ASSERT_EQ(license.compare(0, notice.size(), notice), 0) << license;
+    std::string terms = license.substr(notice.size());
+    while (!terms.empty() && terms.back() == '\n') terms.pop_back();
+
+    const std::vector<std::string> p = paragraphs(read_text(copyright_path));
+    ASSERT_EQ(p.size(), 3u) << "header, files, licence";
+    EXPECT_EQ(field(p[0], "Format"), "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    EXPECT_EQ(field(p[0], "Upstream-Name"), "Wimbo Dash");
+    EXPECT_EQ(field(p[1], "Files"), "*");
+    EXPECT_EQ(field(p[1], "Copyright"), "2026 The Wimbo Dash authors");
+    // Debian's name for this MIT text is Expat; the licence paragraph holds it whole.
+    EXPECT_EQ(field(p[1], "License"), "Expat");
+    EXPECT_EQ(field(p[2], "License"), "Expat\n" + terms);
 }
 
 TEST(Package, IconIsTheGoatOnAPlainSvgCanvas) {
@@ -225,7 +314,7 @@ TEST(Package, WindowCarriesTheDesktopEntrysClass) {
 TEST(Package, CmakeInstallPutsExactlyTheGamesFilesInPlace) {
     TempDir root;
     ASSERT_FALSE(root.path.empty());
-    ProcessResult r = run_process(WIMBO_CMAKE_PATH, { "--install", WIMBO_BUILD_DIR, "--prefix", "/usr" },
+    ProcessResult r = run_process(WIMBO_CMAKE_PATH, { "--install", WIMBO_BUILD_DIR, "--prefix", "/usr", "--strip" },
                                   { "DESTDIR=" + root.path }, 120.0);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     expect_installation(root.path, "usr/");
@@ -240,8 +329,8 @@ TEST(Package, DebPackageHoldsTheGameAndRuns) {
     ASSERT_FALSE(tmp.path.empty());
     const std::string build = tmp.path + "/build", out = tmp.path + "/out", root = tmp.path + "/root";
     ProcessResult r = run_process(WIMBO_CMAKE_PATH,
-                                  { "-S", WIMBO_SOURCE_DIR, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                                    "-DBUILD_TESTING=OFF", "-DWIMBO_BENCHMARKS=OFF" },
+                                  { "-S", WIMBO_SOURCE_DIR, "-B", build, "-G", WIMBO_CMAKE_GENERATOR,
+                                    "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF", "-DWIMBO_BENCHMARKS=OFF" },
                                   {}, 120.0);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     r = run_process(WIMBO_CMAKE_PATH, { "--build", build, "-j", "4" }, {}, 240.0);
@@ -253,6 +342,8 @@ TEST(Package, DebPackageHoldsTheGameAndRuns) {
     const std::string deb = out + "/wimbo-dash_" + WIMBO_VERSION + "_" + arch.substr(0, arch.find('\n')) + ".deb";
     ASSERT_TRUE(fs::exists(deb)) << deb << " not made; cpack said:\n" << r.out;
 
+    // Maintainer and homepage as the copyright file names them.
+    const std::string header = paragraphs(read_text(copyright_path)).at(0);
     const struct {
         const char* field;
         std::string value;
@@ -260,13 +351,17 @@ TEST(Package, DebPackageHoldsTheGameAndRuns) {
         { "Package", "wimbo-dash" },
         { "Version", WIMBO_VERSION },
         { "Architecture", arch.substr(0, arch.find('\n')) },
-        { "Maintainer", "The Dash Crew" },
+        { "Maintainer", field(header, "Upstream-Contact") },
+        { "Homepage", field(header, "Source") },
         { "Section", "games" },
     };
     for (const auto& f : fields) {
-        ProcessResult field = run_process(dpkg_deb, { "-f", deb, f.field });
-        EXPECT_EQ(field.out, f.value + "\n") << f.field;
+        ProcessResult answer = run_process(dpkg_deb, { "-f", deb, f.field });
+        EXPECT_EQ(answer.out, f.value + "\n") << f.field;
     }
+    const std::string maintainer = run_process(dpkg_deb, { "-f", deb, "Maintainer" }).out;
+    EXPECT_NE(maintainer.find(" <"), std::string::npos) << "a maintainer needs an address: " << maintainer;
+    EXPECT_NE(maintainer.find("@"), std::string::npos) << maintainer;
     const std::string depends = run_process(dpkg_deb, { "-f", deb, "Depends" }).out;
     EXPECT_NE(depends.find("libsdl2-2.0-0"), std::string::npos) << depends;
     EXPECT_TRUE(depends.find("libjpeg62-turbo") != std::string::npos ||

@@ -1,5 +1,7 @@
 // wimbo-lab: the headless twin of the game. It links the same rules, enemy,
 // sounds and drawing as the game and shows them without a window.
+#include <sys/stat.h>
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -40,11 +42,13 @@ static const char* const usage_text =
     "                   how many times faster than the game's real time that is\n"
     "\n"
     "  shot --monitor WxH --stage N [--steps K] [--turns FILE] [--seed C] [--rng R]\n"
-    "       [--continue] [--images DIR] --out FILE.bmp\n"
+    "       [--continue] [--images DIR] [--ready | --pause] --out FILE.bmp\n"
     "      Plays the same match as sim with the same options, then draws the\n"
     "      game's window as it would look after the last step into FILE.bmp.\n"
     "      --images DIR  use the stage pictures of DIR, as the game does with\n"
     "                    the images folder beside it\n"
+    "      --ready       draw the starting stage before Enter starts it\n"
+    "      --pause       pause the match after the last step, as P would\n"
     "\n"
     "  soak (--minutes M | --seconds N | --matches K) [--seed S]\n"
     "      Plays matches back to back until the time is up (or K matches have\n"
@@ -61,11 +65,12 @@ static const char* const usage_text =
     "      Prints the steps run, the matches played, the invariants checked and\n"
     "      the paints. The first broken invariant ends the soak\n"
     "      with exit code 3 and the --seed that replays its match.\n"
+    "      --minutes M  may be a fraction: 0.5 is 30 seconds\n"
     "      --seed S     0 to 18446744073709551615; by default from the clock\n"
     "\n"
     "  sounds DIR\n"
     "      Writes running.wav, win.wav and lose.wav, the game's three sound\n"
-    "      effects byte for byte, into the folder DIR.\n"
+    "      effects byte for byte, into the folder DIR (made when missing).\n"
     "\n"
     "  --help\n"
     "      This text.\n"
@@ -73,8 +78,9 @@ static const char* const usage_text =
     "Exit codes: 0 done, 1 a file could not be written, 2 bad options or input,\n"
     "3 the soak found a broken invariant.\n";
 
+// After the line that says what was wrong: where to read more, not the whole help.
 static int usage_error(void) {
-    fputs(usage_text, stderr);
+    fputs("wimbo-lab: 'wimbo-lab --help' lists the commands and their options\n", stderr);
     return 2;
 }
 
@@ -88,9 +94,9 @@ static int run_sim(int argc, char** argv) {
     SimOptions o;
     if (!parse_sim_options(argc, argv, 2, false, &o, stderr)) return usage_error();
     LabMatch lab;
-    if (!start_lab_match(o, MatchOutputs{}, &lab, stderr)) return 2;
+    if (!start_lab_match(o, nullptr, &lab, stderr)) return 2;
     double start = cpu_seconds();
-    uint32_t played = play_lab_match(o, MatchOutputs{}, &lab, o.summary ? nullptr : stdout);
+    uint32_t played = play_lab_match(o, nullptr, &lab, o.summary ? nullptr : stdout);
     double cpu = cpu_seconds() - start;
     if (o.summary) {
         if (played > 0) print_step_line(stdout, played - 1, lab.match);
@@ -110,7 +116,7 @@ static int run_shot(int argc, char** argv) {
     // The arena is sized by start_lab_match; the images need its size first.
     Arena sizing = {};
     if (!size_arena(&sizing, o.monitor_width, o.monitor_height)) return 1;
-    size_t pixels = static_cast<size_t>(sizing.height + 1) * static_cast<size_t>(sizing.stride);
+    size_t pixels = arena_cells(sizing);
     scenery.image.pixels = static_cast<uint32_t*>(calloc(pixels, sizeof(uint32_t)));
     bool ready = scenery.image.pixels && create_screen_buffer(&screen, sizing);
     free_arena(&sizing);
@@ -121,10 +127,10 @@ static int run_shot(int argc, char** argv) {
         return 1;
     }
     if (o.images_path) scan_pictures(&scenery.catalogue, o.images_path);
-    const MatchOutputs out = { &scenery, nullptr };
     int code = 2;
-    if (start_lab_match(o, out, &lab, stderr)) {
-        play_lab_match(o, out, &lab, nullptr);
+    if (start_lab_match(o, &scenery, &lab, stderr)) {
+        play_lab_match(o, &scenery, &lab, nullptr);
+        if (o.pause && lab.match.state == Running) pause_match(lab.match, nullptr);
         compose_screen(lab.arena, lab.match, scenery, &screen);
         code = 0;
         if (!write_bmp_file(o.out_path, screen.pixels, screen.width, screen.height)) {
@@ -145,17 +151,19 @@ static double wall_seconds(void) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// A whole decimal number of up to 64 bits.
-static bool parse_u64(const char* text, uint64_t* value) {
-    if (!text || !*text) return false;
-    uint64_t v = 0;
+// Minutes as a plain decimal number ("10", "0.5"), more than 0 and at most 100000.
+static bool parse_minutes(const char* text, double* seconds) {
+    if (!text) return false;
+    int digits = 0, points = 0;
     for (const char* c = text; *c; c++) {
-        if (*c < '0' || *c > '9') return false;
-        const uint64_t d = static_cast<uint64_t>(*c - '0');
-        if (v > (UINT64_MAX - d) / 10) return false;
-        v = v * 10 + d;
+        if (*c >= '0' && *c <= '9') digits++;
+        else if (*c == '.') points++;
+        else return false;
     }
-    *value = v;
+    if (digits == 0 || points > 1) return false;
+    const double minutes = strtod(text, nullptr);
+    if (!(minutes > 0) || minutes > 100000) return false;
+    *seconds = 60.0 * minutes;
     return true;
 }
 
@@ -170,9 +178,9 @@ static int run_soak(int argc, char** argv) {
             fprintf(stderr, "wimbo-lab: option %s needs a value\n", opt);
             return usage_error();
         }
-        const bool ok = parse_u64(val, &v);
-        if (strcmp(opt, "--minutes") == 0 && ok && v > 0 && v <= 100000) seconds = 60.0 * static_cast<double>(v);
-        else if (strcmp(opt, "--seconds") == 0 && ok && v > 0 && v <= 6000000) seconds = static_cast<double>(v);
+        if (strcmp(opt, "--minutes") == 0 && parse_minutes(val, &seconds)) continue;
+        const bool ok = parse_unsigned(val, UINT64_MAX, &v);
+        if (strcmp(opt, "--seconds") == 0 && ok && v > 0 && v <= 6000000) seconds = static_cast<double>(v);
         else if (strcmp(opt, "--matches") == 0 && ok && v > 0) matches = v;
         else if (strcmp(opt, "--seed") == 0 && ok) { seed = v; has_seed = true; }
         else {
@@ -238,7 +246,16 @@ static int run_soak(int argc, char** argv) {
 }
 
 static int run_sounds(int argc, char** argv) {
-    if (argc != 3) return usage_error();
+    if (argc != 3) {
+        fprintf(stderr, "wimbo-lab: sounds needs one folder\n");
+        return usage_error();
+    }
+    // The folder itself is made when missing, its parents never: a mistyped
+    // path should fail, not grow a tree of folders.
+    if (mkdir(argv[2], 0777) != 0 && errno != EEXIST) {
+        fprintf(stderr, "wimbo-lab: cannot make the folder %s: %s\n", argv[2], strerror(errno));
+        return 1;
+    }
     static SoundBank bank;
     synthesize_sound_bank(&bank);
     const struct { const char* name; SoundKind kind; } files[] = {
@@ -263,7 +280,10 @@ static int run_sounds(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage_error();
+    if (argc < 2) {
+        fprintf(stderr, "wimbo-lab: no command given\n");
+        return usage_error();
+    }
     const char* command = argv[1];
     if (strcmp(command, "--help") == 0 || strcmp(command, "help") == 0 || strcmp(command, "-h") == 0) {
         fputs(usage_text, stdout);

@@ -1,4 +1,5 @@
-// Parsing the argument text. Blanks are the C locale's isspace characters.
+// Parsing the argument text, and the texts that answer it. Blanks are the C
+// locale's isspace characters.
 #include "app/command_line.h"
 #include <cerrno>
 #include <cmath>
@@ -35,6 +36,8 @@ RunMode choose_mode(const char* text) {
     if (strcmp(word, "--audio-test") == 0) return AudioTestMode;
     if (strcmp(word, "--joystick-test") == 0) return JoystickTestMode;
     if (strcmp(word, "--selftest") == 0) return SelfTestMode;
+    if (strcmp(word, "--help") == 0) return HelpMode;
+    if (strcmp(word, "--version") == 0) return VersionMode;
     return GameMode;
 }
 
@@ -55,3 +58,31 @@ int32_t parse_start_stage(const char* text) {
     if (!std::isfinite(stage_speed(static_cast<int32_t>(value)))) return 0;
     return static_cast<int32_t>(value);
 }
+
+bool format_invalid_stage_text(const char* program, char* text, size_t capacity) {
+    int n = snprintf(text, capacity, "Use %s --stage=12 to start at stage 12.", program);
+    return n >= 0 && static_cast<size_t>(n) < capacity;
+}
+
+void print_usage(FILE* out, const char* program) {
+    fprintf(out,
+            "usage: %s [--stage=N | N]   play, starting at stage N (1 to 12101; 1 when not given)\n"
+            "       %s --selftest        check the game's rules; exit 0, or the number of the failed check\n"
+            "       %s --audio-test      play each sound effect briefly; exit 0, or 1 to 3 for the refused one\n"
+            "       %s --joystick-test   print the first joystick's name and buttons; exit 1 without one\n"
+            "       %s --help | --version\n",
+            program, program, program, program, program);
+    fputs("\n"
+          "Keys: the arrows turn your goat at the next crossing; Enter or Space start, resume\n"
+          "and go on; P pauses; R goes back to the starting stage; Esc quits; F11 or Alt+Enter\n"
+          "toggle fullscreen. A joystick or gamepad turns with its hat, d-pad or stick and\n"
+          "starts and pauses with button 1.\n"
+          "\n"
+          "Stage pictures: JPEG files (.jpg, .jpeg) in a folder named images beside the\n"
+          "program, or for an installed game in share/wimbo-dash/images under its prefix\n"
+          "(/usr/share/wimbo-dash/images for the Debian package); one picture for every\n"
+          "three stages, in name order.\n",
+          out);
+}
+
+void print_version(FILE* out, const char* program) { fprintf(out, "%s %s\n", program, WIMBO_VERSION); }

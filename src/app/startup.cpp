@@ -9,6 +9,7 @@
 #include "core/arena.h"
 #include "core/match.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "sound/sound.h"
 
 // Where no display can be measured, or the monitor is too small for the
@@ -18,27 +19,42 @@ constexpr int32_t fallback_screen_width = 1920;
 constexpr int32_t fallback_screen_height = 1080;
 constexpr int32_t self_check_min_rows = 300;
 
-int run_mode(const char* text) {
+// The error box may well go unseen when the game was started from a terminal,
+// so the text also goes to standard error, first: the box waits for its click.
+static int refuse_start_stage(const char* program) {
+    char text[160];
+    format_invalid_stage_text(program, text, sizeof text);
+    fprintf(stderr, "%s: %s\n", invalid_stage_caption, text);
+    show_error_box(invalid_stage_caption, text);
+    return 1;
+}
+
+int run_mode(const char* text, const char* program) {
     RunMode mode = choose_mode(text);
     if (mode == AudioTestMode) return run_audio_test();
     if (mode == JoystickTestMode) return run_joystick_test();
+    if (mode == HelpMode) {
+        print_usage(stdout, program);
+        return 0;
+    }
+    if (mode == VersionMode) {
+        print_version(stdout, program);
+        return 0;
+    }
     Match match;
     if (mode == GameMode) {
         match.start_stage = parse_start_stage(text);
-        if (match.start_stage == 0) {
-            show_error_box(invalid_stage_caption, invalid_stage_text);
-            return 1;
-        }
+        if (match.start_stage == 0) return refuse_start_stage(program);
     }
 
     const char* reason = "";
-    bool video = start_video(&reason);
+    bool video = start_platform(&reason);
     MonitorInfo monitor = {};
     bool measured = video && query_monitor_under_cursor(&monitor);
     if (!measured) {
         if (mode == GameMode) {
-            fprintf(stderr, "wimbo-dash: %s\n", video ? "the monitor could not be measured" : reason);
-            stop_video();
+            fprintf(stderr, "%s: %s\n", program, video ? "the monitor could not be measured" : reason);
+            stop_platform();
             return 1;
         }
         monitor.monitor = ScreenRect{ 0, 0, fallback_screen_width, fallback_screen_height };
@@ -47,14 +63,14 @@ int run_mode(const char* text) {
 
     Arena arena = {};
     if (!size_arena(&arena, monitor.monitor.width, monitor.monitor.height)) {
-        fprintf(stderr, "wimbo-dash: not enough memory for the arena\n");
-        stop_video();
+        fprintf(stderr, "%s: not enough memory for the arena\n", program);
+        stop_platform();
         return 1;
     }
     if (mode == SelfTestMode && arena.height < self_check_min_rows) {
         free_arena(&arena);
         if (!size_arena(&arena, fallback_screen_width, fallback_screen_height)) {
-            stop_video();
+            stop_platform();
             return 1;
         }
     }
@@ -63,6 +79,6 @@ int run_mode(const char* text) {
     int code = mode == SelfTestMode ? run_self_check(arena, match, &sound_bank)
                                     : run_game(arena, match, &sound_bank, monitor);
     free_arena(&arena);
-    stop_video();
+    stop_platform();
     return code;
 }
