@@ -88,7 +88,7 @@ void add_walk_positions(BenchWorld& w, uint32_t seed, int32_t snapshots) {
             last = step;
             PlayPosition s;
             size_arena(&s.arena, 1920, 1080);
-            memcpy(s.arena.occupancy, a.occupancy, static_cast<size_t>(a.height + 1) * a.stride);
+            memcpy(s.arena.occupancy, a.occupancy, arena_cells(a));
             s.match = m;
             s.match.rng_state = 0x8145729Bu + static_cast<uint32_t>(step);
             w.positions.push_back(s);

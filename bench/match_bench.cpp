@@ -40,11 +40,11 @@ static void BM_Match(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         LabMatch lab;
-        start_lab_match(o, MatchOutputs{}, &lab, stderr);
+        start_lab_match(o, nullptr, &lab, stderr);
         lab.turns = wandering_turns(o.steps, 0x9E3779B9u);
         state.ResumeTiming();
         double start = cpu_now();
-        play_lab_match(o, MatchOutputs{}, &lab, nullptr);
+        play_lab_match(o, nullptr, &lab, nullptr);
         cpu += cpu_now() - start;
         game += lab.game_seconds;
         state.PauseTiming();

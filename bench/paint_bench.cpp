@@ -52,7 +52,7 @@ struct PaintWorld {
 void build(PaintWorld& w) {
     if (!size_arena(&w.arena, 1920, 1080)) abort();
     Arena& a = w.arena;
-    w.image.assign(static_cast<size_t>(a.height + 1) * a.stride, 0);
+    w.image.assign(arena_cells(a), 0);
     w.scenery = Scenery{};
     w.scenery.image.pixels = w.image.data();
     paint_backdrop(a, &w.scenery);

@@ -2,11 +2,12 @@
 # missing (and only those) and keeps the build directory configured.
 
 # Packages the game needs to build and run.
-build_packages="g++ cmake pkg-config libsdl2-dev libturbojpeg0-dev libjpeg-dev"
+build_packages="g++ cmake pkg-config libsdl2-dev libx11-dev libturbojpeg0-dev libjpeg-dev"
 # Packages the tests and benchmarks need on top: a virtual X server, a window
-# driver, a second X client and a window dump (x11-apps), the test frameworks
-# and valgrind (the memcheck tests of ./test.sh --sanitize).
-test_packages="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps desktop-file-utils appstream dpkg-dev valgrind"
+# driver, a second X client and a window dump (x11-apps), a small window manager
+# (openbox) to frame the window, the test frameworks and valgrind (the memcheck
+# tests of ./test.sh --sanitize).
+test_packages="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps openbox desktop-file-utils appstream dpkg-dev valgrind"
 
 ensure_packages() {
     local missing=()

@@ -90,7 +90,7 @@ TEST_F(SmallArena, FreeRun) {
 }
 
 TEST_F(SmallArena, MarkTrailPaintsTwoPixels) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(a.height + 1) * a.stride, 0xABCDEFu);
+    std::vector<uint32_t> pixels(arena_cells(a), 0xABCDEFu);
     ArenaImage image = { pixels.data() };
     auto px = [&](int32_t x, int32_t y) { return pixels[cell_index(a, x, y)]; };
     const uint32_t gray = 0x00464B55u, blue = 0x001751C2u, untouched = 0xABCDEFu;

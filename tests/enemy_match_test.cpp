@@ -6,7 +6,6 @@
 
 TEST(EnemyInMatch, StageOneEnemyOutlivesAPlayerWhoNeverTurns) {
     const int32_t monitors[2][2] = { { 1920, 1080 }, { 800, 600 } };
-    const MatchOutputs out = { nullptr, nullptr };
     for (const auto& monitor : monitors) {
         TestArena t{ monitor[0], monitor[1] };
         Arena& a = t.a;
@@ -18,11 +17,11 @@ TEST(EnemyInMatch, StageOneEnemyOutlivesAPlayerWhoNeverTurns) {
                                                 << ", opening side " << side);
                 Match m{};
                 m.stage = 1;
-                reset_stage(a, m, out);
+                reset_stage(a, m, nullptr);
                 m.rng_state = rng;
                 m.opening_side = side;
                 m.state = Running;
-                for (int32_t i = 0; i < steps && m.state == Running; i++) step_match(a, m, out, false);
+                for (int32_t i = 0; i < steps && m.state == Running; i++) step_match(a, m, nullptr);
                 EXPECT_EQ(m.state, static_cast<uint32_t>(Running)) << "after " << m.steps << " steps";
                 EXPECT_EQ(m.goats[player_goat].x, steps);
             }

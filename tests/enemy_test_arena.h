@@ -34,11 +34,11 @@ inline void mark_runs(Arena& a, const std::vector<TrailRun>& runs, uint8_t v = P
 }
 
 inline void clear_grid(Arena& a) {
-    memset(a.occupancy, 0, static_cast<size_t>(a.height + 1) * a.stride);
+    memset(a.occupancy, 0, arena_cells(a));
 }
 
 inline std::vector<uint8_t> grid_copy(const Arena& a) {
-    return std::vector<uint8_t>(a.occupancy, a.occupancy + static_cast<size_t>(a.height + 1) * a.stride);
+    return std::vector<uint8_t>(a.occupancy, a.occupancy + arena_cells(a));
 }
 
 // The rng state after n draws from s.

@@ -1,25 +1,22 @@
 // Keys and window activation against a real match: each key's effect in each
 // state, the repeat rule, the turn rule, the repaint requests and focus loss.
 #include <gtest/gtest.h>
-#include <SDL.h>
 #include "core/match_rules.h"
 #include "input/controls.h"
-#include "platform/joystick.h"
+#include "platform/joystick_device.h"
 #include "platform/keys.h"
-#include "sound/sound.h"
 
 namespace {
 
-SoundBank bank;  // only its addresses matter here: which image the player holds
-
+// The sound asked for: none (Keep), the running loop, or silence.
 enum class Sound { Unchanged, Loop, Silent };
 
 class InputControls : public ::testing::Test {
 protected:
     Arena arena = {};
     Match match;
-    SoundPlayer player = { &bank, 0, nullptr, 0, 0 };
-    MatchOutputs out = { nullptr, &player };
+    MatchEvents events = {};
+    MatchEvents* out = &events;
 
     void SetUp() override {
         ASSERT_TRUE(size_arena(&arena, 1920, 1080));
@@ -30,30 +27,15 @@ protected:
         stop_joysticks();
         free_arena(&arena);
     }
-    // Puts the match in state s as if a sound of that state were under way
-    // (position 123 tells a restarted sound from one left alone).
+    // Puts the match in state s with nothing recorded yet.
     void enter_state(MatchState s) {
         restart_run(arena, match, out);
         match.state = s;
-        player.playing = sound_image(bank, RunningLoop).bytes;
-        player.position = 123;
-        player.looping = 1;
+        events = MatchEvents{};
     }
     void expect_sound(Sound s) {
-        switch (s) {
-        case Sound::Unchanged:
-            EXPECT_EQ(player.position, 123);
-            EXPECT_EQ(player.playing, sound_image(bank, RunningLoop).bytes);
-            break;
-        case Sound::Loop:
-            EXPECT_EQ(player.playing, sound_image(bank, RunningLoop).bytes);
-            EXPECT_EQ(player.looping, 1);
-            EXPECT_EQ(player.position, 0);
-            break;
-        case Sound::Silent:
-            EXPECT_EQ(player.playing, nullptr);
-            break;
-        }
+        const SoundCue cues[] = { SoundCue::Keep, SoundCue::RunningLoop, SoundCue::Stop };
+        EXPECT_EQ(events.sound, cues[static_cast<int>(s)]);
     }
 };
 
@@ -213,26 +195,4 @@ TEST_F(InputControls, LosingActivationPausesOnlyARunningMatchAndRegainingDoesNot
         EXPECT_TRUE(e.repaint);
         EXPECT_EQ(match.state, static_cast<uint32_t>(expected));
     }
-}
-
-TEST(InputKeys, SdlKeyCodesMapToTheGameKeys) {
-    struct Case { int32_t code; Key key; };
-    constexpr Case cases[] = {
-        { SDLK_RETURN, Key::Enter }, { SDLK_KP_ENTER, Key::Enter }, { SDLK_SPACE, Key::Space },
-        { SDLK_ESCAPE, Key::Escape }, { SDLK_LEFT, Key::Left },     { SDLK_UP, Key::Up },
-        { SDLK_RIGHT, Key::Right },   { SDLK_DOWN, Key::Down },     { SDLK_p, Key::P },
-        { SDLK_r, Key::R },           { SDLK_F1, Key::Other },      { SDLK_q, Key::Other },
-        { SDLK_KP_8, Key::Other },    { SDLK_LSHIFT, Key::Other },
-    };
-    for (const Case& c : cases) EXPECT_EQ(key_from_sdl(c.code), c.key) << "SDL key code " << c.code;
-}
-
-TEST(InputKeys, OnlyKeysPressedWithAltAreKeptFromTheGame) {
-    struct Case { uint16_t mod; bool reaches; };
-    constexpr Case cases[] = {
-        { KMOD_NONE, true },  { KMOD_LSHIFT, true }, { KMOD_CAPS | KMOD_NUM, true },
-        { KMOD_LCTRL, true }, { KMOD_LALT, false },  { KMOD_RALT, false },
-        { KMOD_LSHIFT | KMOD_RALT, false },
-    };
-    for (const Case& c : cases) EXPECT_EQ(key_reaches_game(c.mod), c.reaches) << "modifiers " << c.mod;
 }

@@ -2,7 +2,7 @@
 // ranges to headings, and the choice between hat and stick.
 #include <gtest/gtest.h>
 #include "core/heading.h"
-#include "input/joystick.h"
+#include "input/joystick_input.h"
 
 namespace {
 

@@ -87,7 +87,7 @@ TEST_F(SoakInvariants, EachTamperingIsCaughtAsItsOwnFault) {
     for (const Tamper& t : tampers) {
         // Each tampering on a copy of the live match and grid.
         const Match saved = soak.match;
-        const size_t bytes = static_cast<size_t>(arena().height + 1) * static_cast<size_t>(arena().stride);
+        const size_t bytes = arena_cells(arena());
         const std::vector<uint8_t> grid(arena().occupancy, arena().occupancy + bytes);
         t.apply(arena(), soak.match);
         EXPECT_EQ(check(), t.expected) << t.name;

@@ -1,29 +1,27 @@
 // The step rules, stage transitions and the sounds each transition asks for.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include "core/match_rules.h"
-#include "sound/sound.h"
 
 class MatchRules : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(size_arena(&a, 858, 600));  // 600 x 420
-        player.bank = &bank;                     // no device: the record still says what was asked
         restart_run(a, m, out);
         m.state = Running;
     }
     void TearDown() override { free_arena(&a); }
     uint8_t cell(int32_t x, int32_t y) const { return a.occupancy[cell_index(a, x, y)]; }
-    void step() { step_match(a, m, out, true); }
-    const uint8_t* image(SoundKind k) const { return sound_image(bank, k).bytes; }
+    void step() { step_match(a, m, out); }
     Goat& p() { return m.goats[player_goat]; }
     Goat& e() { return m.goats[enemy_goat]; }
 
     Arena a = {};
     Match m;
-    SoundBank bank = {};
-    SoundPlayer player = {};
-    MatchOutputs out = { nullptr, &player };
+    MatchEvents events = {};
+    MatchEvents* out = &events;
 };
 
 TEST_F(MatchRules, RestartLaysOutTheFirstStage) {
@@ -32,6 +30,7 @@ TEST_F(MatchRules, RestartLaysOutTheFirstStage) {
     m.start_stage = 4;
     m.score = 99;
     a.occupancy[cell_index(a, 100, 100)] = 2;
+    events = MatchEvents{};
     restart_run(a, m, out);
     EXPECT_EQ(m.state, Ready);
     EXPECT_EQ(m.stage, 4);
@@ -43,18 +42,19 @@ TEST_F(MatchRules, RestartLaysOutTheFirstStage) {
     EXPECT_EQ(e().y, a.player_start_y - 50);
     EXPECT_EQ(p().heading, Right);
     EXPECT_EQ(e().pending_turn, -1);
-    EXPECT_EQ(player.playing, nullptr);
+    EXPECT_TRUE(events.stage_reset);
+    EXPECT_EQ(events.sound, SoundCue::Stop);
     EXPECT_EQ(m.steps_per_second, stage_speed(4));
 }
 
 TEST_F(MatchRules, StageResetDrawsOnceForTheOpeningSide) {
     Match fresh;
     fresh.stage = 1;
-    reset_stage(a, fresh, MatchOutputs{});
+    reset_stage(a, fresh, nullptr);
     EXPECT_EQ(fresh.rng_state, 0xCDD6A710u);
     EXPECT_EQ(fresh.opening_side, 0u);
     fresh.rng_state = 1;  // next draw 0x00042021, odd
-    reset_stage(a, fresh, MatchOutputs{});
+    reset_stage(a, fresh, nullptr);
     EXPECT_EQ(fresh.opening_side, 1u);
 }
 
@@ -88,18 +88,18 @@ TEST_F(MatchRules, Outcomes) {
         Goat player, enemy;
         uint32_t state;
         bool player_moves, enemy_moves;
-        const uint8_t* sound;
+        SoundCue sound;
     };
     const int32_t W = 600;
     const Case cases[] = {
-        { "head-on", { 51, 51, Right, -1 }, { 53, 51, Left, -1 }, Drawn, false, false, nullptr },
-        { "neighbours facing", { 51, 51, Right, -1 }, { 52, 51, Left, -1 }, Drawn, false, false, nullptr },
-        { "both walls", { W - 1, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Drawn, false, false, nullptr },
+        { "head-on", { 51, 51, Right, -1 }, { 53, 51, Left, -1 }, Drawn, false, false, SoundCue::Stop },
+        { "neighbours facing", { 51, 51, Right, -1 }, { 52, 51, Left, -1 }, Drawn, false, false, SoundCue::Stop },
+        { "both walls", { W - 1, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Drawn, false, false, SoundCue::Stop },
         { "player wall", { W - 1, 101, Right, -1 }, { 100, 201, Right, -1 }, Lost, false, true,
-          image(LoseJingle) },
-        { "enemy wall", { 100, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Won, true, false, image(WinJingle) },
+          SoundCue::LoseJingle },
+        { "enemy wall", { 100, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Won, true, false, SoundCue::WinJingle },
         { "both free", { 100, 101, Right, -1 }, { 100, 201, Right, -1 }, Running, true, true,
-          image(RunningLoop) },
+          SoundCue::RunningLoop },
     };
     for (const Case& c : cases) {
         reset_stage(a, m, out);
@@ -119,8 +119,7 @@ TEST_F(MatchRules, Outcomes) {
         EXPECT_EQ(e().x != c.enemy.x || e().y != c.enemy.y, c.enemy_moves) << c.name;
         EXPECT_EQ(cell(e().x, e().y), EnemyTrail) << c.name;
         EXPECT_EQ(cell(p().x, p().y), PlayerTrail) << c.name;
-        EXPECT_EQ(player.playing, c.sound) << c.name;
-        EXPECT_EQ(player.looping, c.state == Running ? 1 : 0) << c.name;
+        EXPECT_EQ(events.sound, c.sound) << c.name;
     }
 }
 
@@ -136,19 +135,38 @@ TEST_F(MatchRules, CrashIntoTheCellTheOtherGoatIsLeaving) {
     EXPECT_EQ(e().y, 201);
 }
 
-TEST_F(MatchRules, SilentStepsCallNoSound) {
+TEST_F(MatchRules, StepsWithoutARecordPlayTheSameRules) {
     start_or_advance(a, m, out, 0.0);
-    player.playing = nullptr;  // whatever the step does, it must not touch this
     p() = Goat{ 100, 101, Right, -1 };
     e() = Goat{ a.width - 1, 201, Right, -1 };
     m.enemy_has_turned = 1;
-    step_match(a, m, out, false);
+    events = MatchEvents{};
+    step_match(a, m, nullptr);
     EXPECT_EQ(m.state, Won);
-    EXPECT_EQ(player.playing, nullptr);
+    EXPECT_EQ(m.score, 1u);
+    EXPECT_EQ(events.sound, SoundCue::Keep) << "nothing is recorded without a record";
+}
+
+TEST_F(MatchRules, StepsPaintTrailsIntoTheGivenImageAndNothingElse) {
+    std::vector<uint32_t> pixels(arena_cells(a), 0);
+    ArenaImage image = { pixels.data() };
+    events.image = &image;
+    start_or_advance(a, m, out, 0.0);
+    events.stage_reset = false;
+    events.sound = SoundCue::Keep;
+    m.enemy_has_turned = 1;
+    for (int i = 0; i < 5; i++) step();
+    EXPECT_EQ(pixels[cell_index(a, 5, a.player_start_y)], trail_colours[player_goat]);
+    EXPECT_EQ(pixels[cell_index(a, 5, a.player_start_y + 1)], trail_colours[player_goat]) << "two pixels wide";
+    EXPECT_EQ(pixels[cell_index(a, 5, a.enemy_start_y)], trail_colours[enemy_goat]);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), static_cast<long>(pixels.size()) - 20);
+    EXPECT_FALSE(events.stage_reset);
+    EXPECT_EQ(events.sound, SoundCue::Keep) << "running steps ask for no sound";
 }
 
 TEST_F(MatchRules, Transitions) {
     // Replay after a loss: score back to the stage's start, goats back home.
+    events = MatchEvents{};
     m.stage = 7;
     m.stage_start_score = 500;
     m.score = 780;
@@ -162,8 +180,8 @@ TEST_F(MatchRules, Transitions) {
     EXPECT_EQ(p().x, 0);
     EXPECT_EQ(p().y, a.player_start_y);
     EXPECT_EQ(m.last_tick_ms, 1234.5);
-    EXPECT_EQ(player.playing, image(RunningLoop));
-    EXPECT_EQ(player.looping, 1);
+    EXPECT_TRUE(events.stage_reset);
+    EXPECT_EQ(events.sound, SoundCue::RunningLoop);
 
     // Next stage after a win keeps the score.
     m.score = 840;
@@ -183,10 +201,11 @@ TEST_F(MatchRules, Transitions) {
     EXPECT_EQ(m.stage_start_score, 840u);
 
     // Already running: nothing, the loop is not restarted and time is not reset.
-    player.position = 777;
+    events = MatchEvents{};
     m.step_fraction = 0.5;
     start_or_advance(a, m, out, 99.0);
-    EXPECT_EQ(player.position, 777);
+    EXPECT_EQ(events.sound, SoundCue::Keep);
+    EXPECT_FALSE(events.stage_reset);
     EXPECT_EQ(m.step_fraction, 0.5);
     EXPECT_NE(m.last_tick_ms, 99.0);
 
@@ -194,8 +213,10 @@ TEST_F(MatchRules, Transitions) {
     for (int i = 0; i < 3; i++) step();
     pause_match(m, out);
     EXPECT_EQ(m.state, Paused);
-    EXPECT_EQ(player.playing, nullptr);
+    EXPECT_EQ(events.sound, SoundCue::Stop);
     start_or_advance(a, m, out, 50.0);
+    EXPECT_EQ(events.sound, SoundCue::RunningLoop);
+    EXPECT_FALSE(events.stage_reset) << "resuming lays nothing out afresh";
     EXPECT_EQ(m.state, Running);
     EXPECT_EQ(m.steps, 3u);
     EXPECT_EQ(m.step_fraction, 0.0);
@@ -206,5 +227,5 @@ TEST_F(MatchRules, TrailsVanishAtEveryStageReset) {
     for (int i = 0; i < 30; i++) step();
     ASSERT_NE(cell(30, a.player_start_y), 0);
     reset_stage(a, m, out);
-    for (int64_t i = 0; i < int64_t{ a.height + 1 } * a.stride; i++) ASSERT_EQ(a.occupancy[i], 0);
+    for (int64_t i = 0; i < static_cast<int64_t>(arena_cells(a)); i++) ASSERT_EQ(a.occupancy[i], 0);
 }

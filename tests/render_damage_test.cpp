@@ -154,7 +154,15 @@ protected:
         return uint32_t(random_state >> 32);
     }
 
-    MatchOutputs outputs() { return MatchOutputs{ &scenery, nullptr }; }
+    // What the game does after each match operation: a stage reset lays out the
+    // backdrop and is painted whole.
+    void apply_events() {
+        if (lab.events.stage_reset) {
+            lay_out_backdrop(lab.arena, &scenery, lab.match.stage);
+            damage_layout(&damage);
+        }
+        lab.events = MatchEvents{ &scenery.image, false, SoundCue::Keep };
+    }
 
     void start(int32_t monitor_w, int32_t monitor_h, int32_t stage) {
         SimOptions o{};
@@ -163,6 +171,7 @@ protected:
         o.stage = stage;
         o.has_seed = true;
         o.seed = 20251218;
+        o.ready = true;  // the paints begin from Ready
         // The arena image must exist before the first stage reset composes the picture.
         Arena probe{};
         ASSERT_TRUE(size_arena(&probe, monitor_w, monitor_h));
@@ -171,9 +180,8 @@ protected:
         scenery.image.pixels = image.data();
         scan_pictures(&scenery.catalogue, folder.c_str());
         ASSERT_EQ(scenery.catalogue.picture_count, 2u);
-        ASSERT_TRUE(start_lab_match(o, outputs(), &lab, stderr));
-        // The lab starts the match; the paints begin from Ready.
-        restart_run(lab.arena, lab.match, outputs());
+        ASSERT_TRUE(start_lab_match(o, &scenery, &lab, stderr));
+        ASSERT_EQ(lab.match.state, Ready);
         ASSERT_TRUE(create_screen_buffer(&part, lab.arena));
         ASSERT_TRUE(create_screen_buffer(&whole, lab.arena));
     }
@@ -203,7 +211,8 @@ protected:
     void step() {
         Match& m = lab.match;
         const Goat before[2] = { m.goats[0], m.goats[1] };
-        step_match(lab.arena, m, outputs(), false);
+        step_match(lab.arena, m, &lab.events);
+        apply_events();
         for (int32_t g = 0; g < 2; g++)
             if (m.goats[g].x != before[g].x || m.goats[g].y != before[g].y)
                 damage_trail(&damage, m.goats[g].x, m.goats[g].y);
@@ -212,10 +221,8 @@ protected:
     // A stage start: from Won, Lost or Drawn it resets the stage (and may bring
     // another picture), from Ready or Paused it only changes the state.
     void start_or_resume() {
-        Match& m = lab.match;
-        const bool resets = m.state == Won || m.state == Lost || m.state == Drawn;
-        start_or_advance(lab.arena, m, outputs(), 0.0);
-        if (resets) damage_layout(&damage);
+        start_or_advance(lab.arena, lab.match, &lab.events, 0.0);
+        apply_events();
     }
 
     void expect_same_frames(Canvas& client, int32_t paint) {
@@ -246,7 +253,8 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
         const uint32_t r = next_random();
         if (m.state == Running) {
             if ((r & 255) == 0) {
-                pause_match(m, outputs());
+                pause_match(m, &lab.events);
+                apply_events();
             } else {
                 // A tick's worth of steps, as the step clock runs them: a few at
                 // the early stages, dozens at the fast ones, where the goats leave
@@ -261,8 +269,8 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
             start_or_resume();
         }
         if ((r >> 12 & 2047) == 0) {
-            restart_run(lab.arena, m, outputs());
-            damage_layout(&damage);
+            restart_run(lab.arena, m, &lab.events);
+            apply_events();
         }
         if ((r >> 23 & 255) == 0) {
             // The window resized to the other size: the platform says the client is new.

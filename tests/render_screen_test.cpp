@@ -34,7 +34,7 @@ protected:
 
     void build(int32_t monitor_w, int32_t monitor_h) {
         ASSERT_TRUE(size_arena(&arena, monitor_w, monitor_h));
-        image.assign(size_t(arena.height + 1) * arena.stride, 0);
+        image.assign(arena_cells(arena), 0);
         scenery.image.pixels = image.data();
         paint_backdrop(arena, &scenery);
         ASSERT_TRUE(create_screen_buffer(&screen, arena));

@@ -9,14 +9,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(size_arena(&a, 1920, 1080));
         m.start_stage = 1;
-        restart_run(a, m, MatchOutputs{});
-        start_or_advance(a, m, MatchOutputs{}, 0.0);
+        restart_run(a, m, nullptr);
+        start_or_advance(a, m, nullptr, 0.0);
     }
     void TearDown() override { free_arena(&a); }
     // Runs one tick at now_ms and returns the steps it ran.
     uint32_t tick(double now_ms, bool* repaint = nullptr) {
         uint32_t before = m.steps;
-        bool r = on_timer_clock(a, m, MatchOutputs{}, m.state, now_ms);
+        bool r = on_timer_clock(a, m, nullptr, m.state, now_ms);
         if (repaint) *repaint = r;
         return m.steps - before;
     }
@@ -48,15 +48,15 @@ TEST_F(StepClock, LateTicksCatchUpAtMost80Milliseconds) {
 }
 
 TEST_F(StepClock, NotRunningOnlyMovesTheClock) {
-    pause_match(m, MatchOutputs{});
+    pause_match(m, nullptr);
     bool repaint = true;
     EXPECT_EQ(tick(5000.0, &repaint), 0u);
     EXPECT_FALSE(repaint);
     EXPECT_EQ(m.last_tick_ms, 5000.0);
     // A state changed by the tick's input phase asks for a repaint without steps.
-    EXPECT_TRUE(on_timer_clock(a, m, MatchOutputs{}, Running, 5010.0));
+    EXPECT_TRUE(on_timer_clock(a, m, nullptr, Running, 5010.0));
     // Resuming after a long pause counts only the time since the resume.
-    start_or_advance(a, m, MatchOutputs{}, 100000.0);
+    start_or_advance(a, m, nullptr, 100000.0);
     EXPECT_EQ(tick(100010.0), 1u);
 }
 
@@ -73,14 +73,14 @@ TEST_F(StepClock, AStepThatEndsTheMatchStopsTheTick) {
     EXPECT_EQ(tick(80.0), 2u);  // 8.96 due, the second step crashes
     EXPECT_EQ(m.state, Lost);
     EXPECT_NEAR(m.step_fraction, 6.96, 1e-9);
-    start_or_advance(a, m, MatchOutputs{}, 80.0);
+    start_or_advance(a, m, nullptr, 80.0);
     EXPECT_EQ(m.step_fraction, 0.0);
 }
 
 TEST_F(StepClock, InfiniteSpeedRunsTheAttemptToItsEnd) {
     m.stage = 12102;
-    reset_stage(a, m, MatchOutputs{});
-    start_or_advance(a, m, MatchOutputs{}, 0.0);
+    reset_stage(a, m, nullptr);
+    start_or_advance(a, m, nullptr, 0.0);
     ASSERT_TRUE(std::isinf(m.steps_per_second));
     EXPECT_EQ(tick(0.0), 0u);  // no time passed: nothing due, and nothing stuck
     EXPECT_EQ(m.state, Running);

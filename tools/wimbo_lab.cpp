@@ -40,11 +40,13 @@ static const char* const usage_text =
     "                   how many times faster than the game's real time that is\n"
     "\n"
     "  shot --monitor WxH --stage N [--steps K] [--turns FILE] [--seed C] [--rng R]\n"
-    "       [--continue] [--images DIR] --out FILE.bmp\n"
+    "       [--continue] [--images DIR] [--ready | --pause] --out FILE.bmp\n"
     "      Plays the same match as sim with the same options, then draws the\n"
     "      game's window as it would look after the last step into FILE.bmp.\n"
     "      --images DIR  use the stage pictures of DIR, as the game does with\n"
     "                    the images folder beside it\n"
+    "      --ready       draw the starting stage before Enter starts it\n"
+    "      --pause       pause the match after the last step, as P would\n"
     "\n"
     "  soak (--minutes M | --seconds N | --matches K) [--seed S]\n"
     "      Plays matches back to back until the time is up (or K matches have\n"
@@ -88,9 +90,9 @@ static int run_sim(int argc, char** argv) {
     SimOptions o;
     if (!parse_sim_options(argc, argv, 2, false, &o, stderr)) return usage_error();
     LabMatch lab;
-    if (!start_lab_match(o, MatchOutputs{}, &lab, stderr)) return 2;
+    if (!start_lab_match(o, nullptr, &lab, stderr)) return 2;
     double start = cpu_seconds();
-    uint32_t played = play_lab_match(o, MatchOutputs{}, &lab, o.summary ? nullptr : stdout);
+    uint32_t played = play_lab_match(o, nullptr, &lab, o.summary ? nullptr : stdout);
     double cpu = cpu_seconds() - start;
     if (o.summary) {
         if (played > 0) print_step_line(stdout, played - 1, lab.match);
@@ -110,7 +112,7 @@ static int run_shot(int argc, char** argv) {
     // The arena is sized by start_lab_match; the images need its size first.
     Arena sizing = {};
     if (!size_arena(&sizing, o.monitor_width, o.monitor_height)) return 1;
-    size_t pixels = static_cast<size_t>(sizing.height + 1) * static_cast<size_t>(sizing.stride);
+    size_t pixels = arena_cells(sizing);
     scenery.image.pixels = static_cast<uint32_t*>(calloc(pixels, sizeof(uint32_t)));
     bool ready = scenery.image.pixels && create_screen_buffer(&screen, sizing);
     free_arena(&sizing);
@@ -121,10 +123,10 @@ static int run_shot(int argc, char** argv) {
         return 1;
     }
     if (o.images_path) scan_pictures(&scenery.catalogue, o.images_path);
-    const MatchOutputs out = { &scenery, nullptr };
     int code = 2;
-    if (start_lab_match(o, out, &lab, stderr)) {
-        play_lab_match(o, out, &lab, nullptr);
+    if (start_lab_match(o, &scenery, &lab, stderr)) {
+        play_lab_match(o, &scenery, &lab, nullptr);
+        if (o.pause && lab.match.state == Running) pause_match(lab.match, nullptr);
         compose_screen(lab.arena, lab.match, scenery, &screen);
         code = 0;
         if (!write_bmp_file(o.out_path, screen.pixels, screen.width, screen.height)) {
@@ -145,20 +147,6 @@ static double wall_seconds(void) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// A whole decimal number of up to 64 bits.
-static bool parse_u64(const char* text, uint64_t* value) {
-    if (!text || !*text) return false;
-    uint64_t v = 0;
-    for (const char* c = text; *c; c++) {
-        if (*c < '0' || *c > '9') return false;
-        const uint64_t d = static_cast<uint64_t>(*c - '0');
-        if (v > (UINT64_MAX - d) / 10) return false;
-        v = v * 10 + d;
-    }
-    *value = v;
-    return true;
-}
-
 static int run_soak(int argc, char** argv) {
     double seconds = 0;
     uint64_t seed = 0, matches = 0, v = 0;
@@ -170,7 +158,7 @@ static int run_soak(int argc, char** argv) {
             fprintf(stderr, "wimbo-lab: option %s needs a value\n", opt);
             return usage_error();
         }
-        const bool ok = parse_u64(val, &v);
+        const bool ok = parse_unsigned(val, UINT64_MAX, &v);
         if (strcmp(opt, "--minutes") == 0 && ok && v > 0 && v <= 100000) seconds = 60.0 * static_cast<double>(v);
         else if (strcmp(opt, "--seconds") == 0 && ok && v > 0 && v <= 6000000) seconds = static_cast<double>(v);
         else if (strcmp(opt, "--matches") == 0 && ok && v > 0) matches = v;

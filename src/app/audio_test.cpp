@@ -1,6 +1,5 @@
-// The --audio-test mode. "Refused" means the device could not be opened (SDL's
-// audio driver or the device failed), or the opened device is not playing when
-// the sound is handed to it (SDL has stopped or lost it).
+// The --audio-test mode. "Refused" means the sound output could not be opened,
+// or it did not take the image handed to it (the system has stopped or lost it).
 #include "app/audio_test.h"
 #include <cstdio>
 #include <cstring>
@@ -26,22 +25,23 @@ constexpr TestedSound tested_sounds[3] = {
 int run_audio_test(void) {
     // Static like the game's bank: the device reads it while the code goes on.
     static SoundBank bank;
-    SoundPlayer player{ &bank, 0, nullptr, 0, 0 };
-    const uint32_t device = open_audio_device(&player);
+    SoundPlayer player{ &bank, 0, 0 };
+    const char* reason = "";
+    const bool opened = open_audio(&reason);
     char open_reason[256] = "";
-    if (device == 0) snprintf(open_reason, sizeof open_reason, "%s", audio_refusal_reason());
+    if (!opened) snprintf(open_reason, sizeof open_reason, "%s", reason);
 
     for (int n = 1; n <= 3; ++n) {
         const TestedSound& s = tested_sounds[n - 1];
         synthesize_sound(&bank.images[s.bank_index], s.kind);
         if (!play_sound_once(&player, s.kind)) {
             fprintf(stderr, "wimbo-dash: audio test: sound %d (%s) was refused: %s\n", n, s.name,
-                    device == 0 ? open_reason : "the audio device is not playing");
-            close_audio_device(device);
+                    opened ? "the audio device is not playing" : open_reason);
+            close_audio();
             return n;
         }
         stop_sound(&player);
     }
-    close_audio_device(device);
+    close_audio();
     return 0;
 }

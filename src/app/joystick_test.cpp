@@ -1,9 +1,9 @@
 // The --joystick-test mode: one poll in a fresh state, so it searches at once.
 #include "app/joystick_test.h"
 #include <cstdio>
-#include "input/joystick.h"
+#include "input/joystick_input.h"
 #include "platform/clock.h"
-#include "platform/joystick.h"
+#include "platform/joystick_device.h"
 
 int run_joystick_test(void) {
     JoystickState js;

@@ -3,13 +3,14 @@
 #include "app/self_check.h"
 #include <cstring>
 #include "app/command_line.h"
+#include "app/match_effects.h"
 #include "core/match_rules.h"
 #include "enemy/enemy.h"
 #include "sound/sound.h"
 
 static void mark(Arena& a, int32_t x, int32_t y, uint8_t v) { a.occupancy[cell_index(a, x, y)] = v; }
 static uint8_t cell(const Arena& a, int32_t x, int32_t y) { return a.occupancy[cell_index(a, x, y)]; }
-static void step(Arena& a, Match& m) { step_match(a, m, MatchOutputs{}, false); }
+static void step(Arena& a, Match& m) { step_match(a, m, nullptr); }
 
 static int32_t check_parser(void) {
     const struct { const char* text; int32_t stage; } cases[] = {
@@ -23,16 +24,15 @@ static int32_t check_parser(void) {
 
 // Scenarios 2 to 10: restart, reset, turns, steps and the three crash outcomes.
 static int32_t check_step_rules(Arena& a, Match& m) {
-    const MatchOutputs none = {};
     m.start_stage = parse_start_stage("--stage=12");
-    restart_run(a, m, none);
+    restart_run(a, m, nullptr);
     if (m.stage != 12 || m.state != Ready || m.score != 0) return 26;
 
     Goat& p = m.goats[player_goat];
     Goat& e = m.goats[enemy_goat];
     m.start_stage = 1;
     m.stage = 1;
-    reset_stage(a, m, none);
+    reset_stage(a, m, nullptr);
     m.state = Running;
     if (p.x != 0 || p.y != a.player_start_y || p.y - e.y != 50) return 1;
 
@@ -53,21 +53,21 @@ static int32_t check_step_rules(Arena& a, Match& m) {
     step(a, m);
     if (p.x != 10 || p.y != a.player_start_y - 1 || p.heading != Up) return 5;
 
-    reset_stage(a, m, none);
+    reset_stage(a, m, nullptr);
     m.state = Running;
     p.x = a.width - 1;
     p.y = 101;
     step(a, m);
     if (m.state != Lost) return 6;
 
-    reset_stage(a, m, none);
+    reset_stage(a, m, nullptr);
     m.state = Running;
     e.x = a.width - 1;
     e.y = 101;
     step(a, m);
     if (m.state != Won) return 7;
 
-    reset_stage(a, m, none);
+    reset_stage(a, m, nullptr);
     m.state = Running;
     p.x = 51;
     p.y = 51;
@@ -86,11 +86,10 @@ static void place(Goat& g, int32_t x, int32_t y, int32_t heading) {
 
 // Scenarios 11 to 15: the enemy's heading choice and its opening rule.
 static int32_t check_enemy(Arena& a, Match& m) {
-    const MatchOutputs none = {};
     Goat& p = m.goats[player_goat];
     Goat& e = m.goats[enemy_goat];
 
-    reset_stage(a, m, none);
+    reset_stage(a, m, nullptr);
     place(e, 200, 200, Right);
     for (int32_t i = 1; i <= 10; i++) {
         mark(a, 200 + i, 200, 1);
@@ -98,7 +97,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
     }
     if (choose_enemy_heading(a, m, 0) != Up) return 10;
 
-    reset_stage(a, m, none);
+    reset_stage(a, m, nullptr);
     place(e, 200, 200, Right);
     mark(a, 200, 200, 2);
     for (int32_t x = 201; x <= 230; x++) {
@@ -111,7 +110,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
     }
     if (choose_enemy_heading(a, m, 0) == Right) return 13;
 
-    reset_stage(a, m, none);
+    reset_stage(a, m, nullptr);
     m.stage = 5;
     place(p, 200, 200, Right);
     place(e, 270, 170, Right);
@@ -122,7 +121,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
         cell(a, 270, 171) != 0)
         return 16;
 
-    reset_stage(a, m, none);
+    reset_stage(a, m, nullptr);
     place(p, 200, 200, Down);
     place(e, 260, 290, Down);
     mark(a, 200, 200, 1);
@@ -130,7 +129,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
     if (choose_enemy_heading(a, m, 0) != Left) return 17;
 
     m.stage = 1;
-    reset_stage(a, m, none);
+    reset_stage(a, m, nullptr);
     p.x = 200;
     p.y = 250;
     e.x = 200;
@@ -152,7 +151,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
 static int32_t check_straight_runs(Arena& a, Match& m) {
     const int32_t limit = a.width - 10 < 1344 ? a.width - 10 : 1344;
     for (uint32_t seed = 1; seed <= 5; seed++) {
-        reset_stage(a, m, MatchOutputs{});
+        reset_stage(a, m, nullptr);
         m.rng_state = seed;
         m.state = Running;
         for (int32_t n = 0; n < limit && m.state == Running; n++) step(a, m);
@@ -164,16 +163,16 @@ static int32_t check_straight_runs(Arena& a, Match& m) {
 // Scenarios 17 to 19: replay, next stage and the sound images.
 static int32_t check_transitions(Arena& a, Match& m, SoundBank* bank) {
     synthesize_sound_bank(bank);
-    SoundPlayer player = {};
-    player.bank = bank;
-    const MatchOutputs out = { nullptr, &player };
+    SoundPlayer player = { bank, 0, 0 };
+    MatchEvents events = {};
 
     m.stage = 7;
     m.stage_start_score = 500;
     m.score = 780;
     m.steps = 93;
     m.state = Lost;
-    start_or_advance(a, m, out, time_now_ms(m, 0));
+    start_or_advance(a, m, &events, time_now_ms(m, 0));
+    apply_match_events(a, m, &events, nullptr, &player);
     stop_sound(&player);
     const Goat& p = m.goats[player_goat];
     if (m.stage != 7 || m.score != 500 || m.state != Running || p.x != 0 || m.steps != 0 ||
@@ -182,7 +181,8 @@ static int32_t check_transitions(Arena& a, Match& m, SoundBank* bank) {
 
     m.score = 840;
     m.state = Won;
-    start_or_advance(a, m, out, time_now_ms(m, 0));
+    start_or_advance(a, m, &events, time_now_ms(m, 0));
+    apply_match_events(a, m, &events, nullptr, &player);
     stop_sound(&player);
     if (m.stage != 8 || m.stage_start_score != 840 || m.score != 840) return 24;
 

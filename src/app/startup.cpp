@@ -9,6 +9,7 @@
 #include "core/arena.h"
 #include "core/match.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "sound/sound.h"
 
 // Where no display can be measured, or the monitor is too small for the
@@ -32,13 +33,13 @@ int run_mode(const char* text) {
     }
 
     const char* reason = "";
-    bool video = start_video(&reason);
+    bool video = start_platform(&reason);
     MonitorInfo monitor = {};
     bool measured = video && query_monitor_under_cursor(&monitor);
     if (!measured) {
         if (mode == GameMode) {
             fprintf(stderr, "wimbo-dash: %s\n", video ? "the monitor could not be measured" : reason);
-            stop_video();
+            stop_platform();
             return 1;
         }
         monitor.monitor = ScreenRect{ 0, 0, fallback_screen_width, fallback_screen_height };
@@ -48,13 +49,13 @@ int run_mode(const char* text) {
     Arena arena = {};
     if (!size_arena(&arena, monitor.monitor.width, monitor.monitor.height)) {
         fprintf(stderr, "wimbo-dash: not enough memory for the arena\n");
-        stop_video();
+        stop_platform();
         return 1;
     }
     if (mode == SelfTestMode && arena.height < self_check_min_rows) {
         free_arena(&arena);
         if (!size_arena(&arena, fallback_screen_width, fallback_screen_height)) {
-            stop_video();
+            stop_platform();
             return 1;
         }
     }
@@ -63,6 +64,6 @@ int run_mode(const char* text) {
     int code = mode == SelfTestMode ? run_self_check(arena, match, &sound_bank)
                                     : run_game(arena, match, &sound_bank, monitor);
     free_arena(&arena);
-    stop_video();
+    stop_platform();
     return code;
 }

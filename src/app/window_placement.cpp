@@ -21,3 +21,13 @@ WindowPlacement place_window(int32_t cw, int32_t ch, WindowFrame frame, int32_t 
     WindowPlacement p = { x, y, ow, oh, ow - frame.left - frame.right, oh - frame.top - frame.bottom };
     return p;
 }
+
+static int32_t smallest_side(int32_t layout, int32_t placed) {
+    const int32_t half = layout / 2 + layout % 2;
+    const int32_t side = half < placed ? half : placed;
+    return side > 1 ? side : 1;
+}
+
+ClientSize minimum_client_size(int32_t lw, int32_t lh, const WindowPlacement& p) {
+    return ClientSize{ smallest_side(lw, p.client_width), smallest_side(lh, p.client_height) };
+}

@@ -17,9 +17,8 @@ bool size_arena(Arena* a, int32_t mw, int32_t mh) {
     a->enemy_start_y = 10 * ((a->height / 2 - 25) / 10);
     a->player_start_y = a->enemy_start_y + 50;
 
-    int64_t cells = static_cast<int64_t>(a->height + 1) * a->stride;
     int64_t points = static_cast<int64_t>(a->lattice_columns) * a->lattice_rows;
-    a->occupancy = static_cast<uint8_t*>(calloc(static_cast<size_t>(cells), 1));
+    a->occupancy = static_cast<uint8_t*>(calloc(arena_cells(*a), 1));
     a->reach_visited = static_cast<uint8_t*>(calloc(static_cast<size_t>(points), 1));
     a->reach_queue = static_cast<Position*>(calloc(static_cast<size_t>(points), sizeof(Position)));
     if (!a->occupancy || !a->reach_visited || !a->reach_queue) {

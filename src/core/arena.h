@@ -2,6 +2,7 @@
 // queries the match step and the enemy make on it. The arena owns three blocks,
 // taken once by size_arena and given back by free_arena.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "core/heading.h"
 
@@ -38,6 +39,11 @@ constexpr uint32_t trail_colours[2] = { 0x00464B55u, 0x001751C2u };
 bool size_arena(Arena* arena, int32_t mw, int32_t mh);
 // Gives back the three blocks; safe on an arena that holds none.
 void free_arena(Arena* arena);
+
+// Positions in the grid, and pixels in an arena image: (H + 1) * stride.
+inline size_t arena_cells(const Arena& a) {
+    return static_cast<size_t>(a.height + 1) * static_cast<size_t>(a.stride);
+}
 
 inline int64_t cell_index(const Arena& a, int32_t x, int32_t y) {
     return static_cast<int64_t>(y) * a.stride + x;

@@ -3,17 +3,16 @@
 #include "core/match_rules.h"
 #include <cstring>
 #include "enemy/enemy.h"
-#include "render/scenery.h"
-#include "sound/sound.h"
 
-static ArenaImage* arena_image(const MatchOutputs& out) {
-    return out.scenery ? &out.scenery->image : nullptr;
+static ArenaImage* arena_image(const MatchEvents* events) { return events ? events->image : nullptr; }
+
+static void cue_sound(MatchEvents* events, SoundCue cue) {
+    if (events) events->sound = cue;
 }
 
-void reset_stage(Arena& a, Match& m, const MatchOutputs& out) {
-    memset(a.occupancy, 0, static_cast<size_t>(a.height + 1) * static_cast<size_t>(a.stride));
-    compose_stage_picture(a, out.scenery, m.stage);
-    paint_backdrop(a, out.scenery);
+void reset_stage(Arena& a, Match& m, MatchEvents* events) {
+    memset(a.occupancy, 0, arena_cells(a));
+    if (events) events->stage_reset = true;
     m.goats[player_goat] = Goat{ 0, a.player_start_y, Right, -1 };
     m.goats[enemy_goat] = Goat{ 0, a.enemy_start_y, Right, -1 };
     m.steps = 0;
@@ -24,37 +23,36 @@ void reset_stage(Arena& a, Match& m, const MatchOutputs& out) {
     m.opening_side = xorshift32_next(m) & 1u;
 }
 
-void restart_run(Arena& a, Match& m, const MatchOutputs& out) {
+void restart_run(Arena& a, Match& m, MatchEvents* events) {
     m.stage = m.start_stage;
     m.stage_start_score = 0;
     m.score = 0;
-    reset_stage(a, m, out);
+    reset_stage(a, m, events);
     m.state = Ready;
-    stop_sound(out.sound);
+    cue_sound(events, SoundCue::Stop);
 }
 
-void start_or_advance(Arena& a, Match& m, const MatchOutputs& out, double now_ms) {
+void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms) {
     if (m.state == Won) {
         m.stage += 1;
         m.stage_start_score = m.score;
-        reset_stage(a, m, out);
+        reset_stage(a, m, events);
     } else if (m.state == Lost) {
         m.score = m.stage_start_score;
-        reset_stage(a, m, out);
+        reset_stage(a, m, events);
     } else if (m.state == Drawn) {
-        reset_stage(a, m, out);  // the drawn attempt's points count
+        reset_stage(a, m, events);  // the drawn attempt's points count
     }
     if (m.state == Running) return;
     m.step_fraction = 0;
     m.last_tick_ms = now_ms;
     m.state = Running;
-    stop_sound(out.sound);
-    play_sound_loop(out.sound, RunningLoop);
+    cue_sound(events, SoundCue::RunningLoop);
 }
 
-void pause_match(Match& m, const MatchOutputs& out) {
+void pause_match(Match& m, MatchEvents* events) {
     m.state = Paused;
-    stop_sound(out.sound);
+    cue_sound(events, SoundCue::Stop);
 }
 
 void queue_turn(Match& m, int32_t h) {
@@ -63,15 +61,12 @@ void queue_turn(Match& m, int32_t h) {
 }
 
 // Ends the step with a finished match: the jingle replaces the running loop.
-static void finish(Match& m, const MatchOutputs& out, bool with_sound, MatchState state) {
+static void finish(Match& m, MatchEvents* events, MatchState state) {
     m.state = state;
-    if (!with_sound) return;
-    stop_sound(out.sound);
-    if (state == Won) play_sound_once(out.sound, WinJingle);
-    if (state == Lost) play_sound_once(out.sound, LoseJingle);
+    cue_sound(events, state == Won ? SoundCue::WinJingle : state == Lost ? SoundCue::LoseJingle : SoundCue::Stop);
 }
 
-void step_match(Arena& a, Match& m, const MatchOutputs& out, bool with_sound) {
+void step_match(Arena& a, Match& m, MatchEvents* events) {
     Goat& p = m.goats[player_goat];
     Goat& e = m.goats[enemy_goat];
 
@@ -92,20 +87,20 @@ void step_match(Arena& a, Match& m, const MatchOutputs& out, bool with_sound) {
 
     if (px == ex && py == ey) {
         m.steps += 1;
-        finish(m, out, with_sound, Drawn);
+        finish(m, events, Drawn);
         return;
     }
     if (is_blocked(a, px, py)) {
         if (is_blocked(a, ex, ey)) {
             m.steps += 1;
-            finish(m, out, with_sound, Drawn);
+            finish(m, events, Drawn);
             return;
         }
         e.x = ex;
         e.y = ey;
         m.steps += 1;
-        mark_trail(a, arena_image(out), enemy_goat, e.heading, ex, ey);
-        finish(m, out, with_sound, Lost);
+        mark_trail(a, arena_image(events), enemy_goat, e.heading, ex, ey);
+        finish(m, events, Lost);
         return;
     }
     // Tested before the player's new position is marked.
@@ -113,13 +108,13 @@ void step_match(Arena& a, Match& m, const MatchOutputs& out, bool with_sound) {
     p.x = px;
     p.y = py;
     m.steps += 1;
-    mark_trail(a, arena_image(out), player_goat, p.heading, px, py);
+    mark_trail(a, arena_image(events), player_goat, p.heading, px, py);
     m.score += 1;
     if (!enemy_free) {
-        finish(m, out, with_sound, Won);
+        finish(m, events, Won);
         return;
     }
     e.x = ex;
     e.y = ey;
-    mark_trail(a, arena_image(out), enemy_goat, e.heading, ex, ey);
+    mark_trail(a, arena_image(events), enemy_goat, e.heading, ex, ey);
 }

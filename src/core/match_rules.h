@@ -5,34 +5,38 @@
 #include "core/arena.h"
 #include "core/match.h"
 
-struct Scenery;
-struct SoundPlayer;
+// What the match asks of the sound: nothing new, silence, the running loop, or a
+// jingle once; each replaces whatever sounded before.
+enum class SoundCue : int32_t { Keep, Stop, RunningLoop, WinJingle, LoseJingle };
 
-// What a match drives outside its own record. Either may be null: the self-check
-// and the headless lab have no picture, and a silent match has no player.
-struct MatchOutputs {
-    Scenery* scenery;
-    SoundPlayer* sound;
+// What the match operations did beyond their own records, for the caller to apply
+// in this order after each call: the stage reset first (its backdrop and picture),
+// then the sound. Trail pixels go straight into image. A null MatchEvents records
+// nothing: the self-check and the headless lab's traces need no picture or sound.
+struct MatchEvents {
+    ArenaImage* image;  // where trails are painted; null (or no pixels) when there is no picture
+    bool stage_reset;   // the arena was laid out afresh for m.stage
+    SoundCue sound;     // the last sound asked for
 };
 
-// Lays the current stage out afresh: empty grid, fresh backdrop, goats at the
+// Lays the current stage out afresh: empty grid, a stage reset recorded, goats at the
 // left wall heading Right, counters cleared, one random draw for opening_side.
-void reset_stage(Arena& a, Match& m, const MatchOutputs& out);
+void reset_stage(Arena& a, Match& m, MatchEvents* events);
 // Back to start_stage with score 0, in Ready, sound stopped.
-void restart_run(Arena& a, Match& m, const MatchOutputs& out);
+void restart_run(Arena& a, Match& m, MatchEvents* events);
 // Starts or resumes (Ready, Paused), advances after Won, replays after Lost or
 // Drawn; then Running with the running loop. Nothing while already Running.
 // now_ms is the clock reading (time_now_ms) at the call.
-void start_or_advance(Arena& a, Match& m, const MatchOutputs& out, double now_ms);
+void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms);
 // Running -> Paused, sound stopped.
-void pause_match(Match& m, const MatchOutputs& out);
+void pause_match(Match& m, MatchEvents* events);
 // Queues the player's turn h when it is a heading perpendicular to its heading.
 void queue_turn(Match& m, int32_t h);
-// One step of both goats. Without sound no sound operation is called.
-void step_match(Arena& a, Match& m, const MatchOutputs& out, bool with_sound);
+// One step of both goats.
+void step_match(Arena& a, Match& m, MatchEvents* events);
 
 // The step clock's phase of a timer tick: runs the steps due since the last tick
 // (at most 80 ms worth) and says whether the window needs repainting.
 // state_at_tick_start is state before the tick's input phase.
-bool on_timer_clock(Arena& a, Match& m, const MatchOutputs& out, uint32_t state_at_tick_start,
+bool on_timer_clock(Arena& a, Match& m, MatchEvents* events, uint32_t state_at_tick_start,
                     double now_ms);

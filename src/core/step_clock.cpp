@@ -6,7 +6,7 @@
 
 constexpr double catch_up_limit_ms = 80.0;
 
-bool on_timer_clock(Arena& a, Match& m, const MatchOutputs& out, uint32_t state_at_tick_start,
+bool on_timer_clock(Arena& a, Match& m, MatchEvents* events, uint32_t state_at_tick_start,
                     double now_ms) {
     if (m.state == Running) {
         const uint32_t steps_before = m.steps;
@@ -19,7 +19,7 @@ bool on_timer_clock(Arena& a, Match& m, const MatchOutputs& out, uint32_t state_
         if (due >= 1.0) {
             do {
                 m.step_fraction = due - 1.0;
-                step_match(a, m, out, true);
+                step_match(a, m, events);
                 due = m.step_fraction;
             } while (due >= 1.0 && m.state == Running);
         }

@@ -1,6 +1,5 @@
 // Junction openness and the static position evaluation.
 #include "enemy/evaluation.h"
-#include <cstdlib>
 #include "enemy/grid_scan.h"
 
 double junction_openness(const Arena& a, Position at, int32_t h) {
@@ -15,27 +14,10 @@ double junction_openness(const Arena& a, Position at, int32_t h) {
 }
 
 double evaluate_position(const Arena& a, const Goat& player, const Goat& enemy, double skill) {
-    const int32_t limit = static_cast<int32_t>(90.0 * skill) + 55;
-    const int32_t run = scan_run(a, player.x, player.y, player.heading, limit);
-    const HeadingStep ps = heading_steps[player.heading];
-    const int32_t qx = player.x + run * ps.dx;
-    const int32_t qy = player.y + run * ps.dy;
-    double value = static_cast<double>(-(abs(qy - enemy.y) + abs(qx - enemy.x))) / 125.0;
-    if (!perpendicular(player.heading, enemy.heading)) return value;
-
-    // m: the enemy's run to the player's line; e: the player's run to the enemy's.
-    const HeadingStep es = heading_steps[enemy.heading];
-    int32_t m, e;
-    if (!is_horizontal(enemy.heading)) {
-        m = es.dy * (player.y - enemy.y);
-        e = ps.dx * (enemy.x - player.x);
-    } else {
-        m = es.dx * (player.x - enemy.x);
-        e = ps.dy * (enemy.y - player.y);
-    }
-    if (m >= 0 && m + 2 < e && run >= e &&
-        scan_run(a, enemy.x, enemy.y, enemy.heading, m) == m) {
-        value += skill * 1.1 + 1.4;
-    }
+    const int32_t run = scan_run(a, player.x, player.y, player.heading, projection_limit(skill));
+    const Position p = { player.x, player.y }, e = { enemy.x, enemy.y };
+    double value = approach_value(p, player.heading, run, e);
+    const int32_t m = cut_off_run(p, player.heading, run, e, enemy.heading);
+    if (m >= 0 && scan_run(a, enemy.x, enemy.y, enemy.heading, m) == m) value += cut_off_bonus(skill);
     return value;
 }

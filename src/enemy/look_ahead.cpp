@@ -179,14 +179,14 @@ double openness_of(const LeafSide& side, const Hop* other) {
     return sum;
 }
 
-void read_leaf_side(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t projection_limit, LeafSide* out) {
+void read_leaf_side(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t limit, LeafSide* out) {
     out->at = at;
     out->h = h;
     out->look_count = options_at(*s.arena, at, h, out->looks);
     for (int32_t k = 0; k < out->look_count; k++) out->runs[k] = search_run(s, g, at, out->looks[k], 30);
     out->openness = openness_of(*out, nullptr);
     // Only the player's side is projected; a cap of 0 reads nothing.
-    out->projected = search_run(s, g, at, h, projection_limit);
+    out->projected = search_run(s, g, at, h, limit);
 }
 
 // junction_openness of one side, with the other goat's last hop when that is
@@ -197,36 +197,19 @@ inline double side_openness(const LeafSide& side, const Hop* other) {
     return openness_of(side, other);
 }
 
-inline int32_t projection_limit(double skill) { return static_cast<int32_t>(90.0 * skill) + 55; }
-
 // The leaf value 1.15 x (openness difference) + evaluate_position, for goats at
 // the two sides; hops given here are the last ones, not laid on the grid.
 double leaf_value(SearchGrid& s, const LeafSide& p, const LeafSide& e, double skill, const Hop* player_hop,
                   const Hop* enemy_hop) {
     const double openness = side_openness(e, player_hop) - side_openness(p, enemy_hop);
-    // evaluate_position, step for step.
+    // evaluate_position's two halves, with the run cut by the enemy's last hop.
     const int32_t run = enemy_hop ? cut_by_hop(p.at, p.h, p.projected, *enemy_hop) : p.projected;
-    const HeadingStep ps = heading_steps[p.h];
-    const int32_t qx = p.at.x + run * ps.dx;
-    const int32_t qy = p.at.y + run * ps.dy;
-    double value = static_cast<double>(-(abs(qy - e.at.y) + abs(qx - e.at.x))) / 125.0;
-    if (perpendicular(p.h, e.h)) {
-        const HeadingStep es = heading_steps[e.h];
-        int32_t m, lead;
-        if (!is_horizontal(e.h)) {
-            m = es.dy * (p.at.y - e.at.y);
-            lead = ps.dx * (e.at.x - p.at.x);
-        } else {
-            m = es.dx * (p.at.x - e.at.x);
-            lead = ps.dy * (e.at.y - p.at.y);
-        }
-        // NOTE: the player's last hop lies behind it, and the enemy's way meets the
-        // player's line only at the crossing, at least 3 ahead of the player, so
-        // that hop never cuts the way.
-        if (m >= 0 && m + 2 < lead && run >= lead && search_run(s, enemy_goat, e.at, e.h, m) == m) {
-            value += skill * 1.1 + 1.4;
-        }
-    }
+    double value = approach_value(p.at, p.h, run, e.at);
+    // NOTE: the player's last hop lies behind it, and the enemy's way meets the
+    // player's line only at the crossing, at least 3 ahead of the player, so
+    // that hop never cuts the way.
+    const int32_t m = cut_off_run(p.at, p.h, run, e.at, e.h);
+    if (m >= 0 && search_run(s, enemy_goat, e.at, e.h, m) == m) value += cut_off_bonus(skill);
     return 1.15 * openness + value;
 }
 

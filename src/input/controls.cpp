@@ -6,14 +6,14 @@ void request_turn(Match& m, int32_t h) {
     if (m.state == Running) queue_turn(m, h);
 }
 
-InputEffect on_key_down(Arena& a, Match& m, const MatchOutputs& out, Key key, bool repeat,
+InputEffect on_key_down(Arena& a, Match& m, MatchEvents* events, Key key, bool repeat,
                         double now_ms) {
     // Only the first key-down of a press counts, so holding P cannot flicker the pause.
     if (repeat) return { false, false };
     switch (key) {
     case Key::Enter:
     case Key::Space:
-        start_or_advance(a, m, out, now_ms);
+        start_or_advance(a, m, events, now_ms);
         return { true, false };
     case Key::Escape:
         return { false, true };
@@ -23,13 +23,13 @@ InputEffect on_key_down(Arena& a, Match& m, const MatchOutputs& out, Key key, bo
     case Key::Down: request_turn(m, Down); return { false, false };
     case Key::P:
         if (m.state == Running) {
-            pause_match(m, out);
+            pause_match(m, events);
         } else if (m.state == Paused) {
-            start_or_advance(a, m, out, now_ms);
+            start_or_advance(a, m, events, now_ms);
         }
         return { true, false };
     case Key::R:
-        restart_run(a, m, out);
+        restart_run(a, m, events);
         return { true, false };
     case Key::Other:
         break;
@@ -37,10 +37,10 @@ InputEffect on_key_down(Arena& a, Match& m, const MatchOutputs& out, Key key, bo
     return { true, false };
 }
 
-InputEffect on_activate(Match& m, const MatchOutputs& out, JoystickState& js, bool active,
+InputEffect on_activate(Match& m, MatchEvents* events, JoystickState& js, bool active,
                         uint32_t now_ticks_ms) {
     if (!active) {
-        if (m.state == Running) pause_match(m, out);
+        if (m.state == Running) pause_match(m, events);
     } else {
         // A button held while the window comes back is not a new press.
         JoystickReading reading;
@@ -49,7 +49,7 @@ InputEffect on_activate(Match& m, const MatchOutputs& out, JoystickState& js, bo
     return { true, false };
 }
 
-void on_timer_input(Arena& a, Match& m, const MatchOutputs& out, JoystickState& js,
+void on_timer_input(Arena& a, Match& m, MatchEvents* events, JoystickState& js,
                     uint32_t now_ticks_ms, double now_ms) {
     JoystickReading reading;
     if (!poll_joystick(js, &reading, now_ticks_ms)) {
@@ -58,9 +58,9 @@ void on_timer_input(Arena& a, Match& m, const MatchOutputs& out, JoystickState& 
     }
     if ((reading.dwButtons & 1u) != 0 && (js.joystick_buttons & 1u) == 0) {
         if (m.state == Running) {
-            pause_match(m, out);
+            pause_match(m, events);
         } else {
-            start_or_advance(a, m, out, now_ms);
+            start_or_advance(a, m, events, now_ms);
         }
     }
     js.joystick_buttons = reading.dwButtons;

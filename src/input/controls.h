@@ -5,10 +5,8 @@
 #include "core/arena.h"
 #include "core/match.h"
 #include "core/match_rules.h"
-#include "input/joystick.h"
-
-// The nine keys the game knows, and all the others.
-enum class Key : int32_t { Other, Enter, Space, Escape, Left, Up, Right, Down, P, R };
+#include "input/joystick_input.h"
+#include "platform/keys.h"
 
 // What the window has to do after an input.
 struct InputEffect {
@@ -20,13 +18,13 @@ struct InputEffect {
 void request_turn(Match& m, int32_t h);
 // Handles a key-down; repeat is set for an auto-repeat, which is ignored entirely.
 // now_ms is the step clock's reading, for a start or resume.
-InputEffect on_key_down(Arena& a, Match& m, const MatchOutputs& out, Key key, bool repeat,
+InputEffect on_key_down(Arena& a, Match& m, MatchEvents* events, Key key, bool repeat,
                         double now_ms);
 // Handles the window gaining (active) or losing activation: losing pauses a
 // running match; gaining takes the joystick's held buttons as already seen.
-InputEffect on_activate(Match& m, const MatchOutputs& out, JoystickState& js, bool active,
+InputEffect on_activate(Match& m, MatchEvents* events, JoystickState& js, bool active,
                         uint32_t now_ticks_ms);
 // The input phase of a timer tick, called only while the window is active:
 // polls the joystick, then button 1, then the hat or the stick.
-void on_timer_input(Arena& a, Match& m, const MatchOutputs& out, JoystickState& js,
+void on_timer_input(Arena& a, Match& m, MatchEvents* events, JoystickState& js,
                     uint32_t now_ticks_ms, double now_ms);

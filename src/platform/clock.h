@@ -1,4 +1,5 @@
-// Monotonic clocks: the high-resolution counter and the wrapping millisecond tick.
+// Monotonic clocks a backend provides: the high-resolution counter with its
+// frequency, and the wrapping millisecond tick.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,5 @@
-// The display: starting the video system, measuring the monitor under the mouse
-// cursor, and the one error box. The only place besides the window that talks to
-// the video driver.
+// The display: measuring the monitor under the mouse cursor, and the one error
+// box. A backend provides both; the monitor query needs start_platform.
 #pragma once
 #include <cstdint>
 
@@ -13,13 +12,8 @@ struct MonitorInfo {
     ScreenRect work_area;  // the part not taken by panels and docks
 };
 
-// Starts the video subsystem on a real display. False when there is none (or
-// only an invisible stand-in driver the user did not ask for); *reason says why.
-bool start_video(const char** reason);
-// Stops what start_video started; safe to call when it failed.
-void stop_video(void);
 // The monitor nearest the mouse cursor, falling back to the primary one.
-// Needs start_video. False when no monitor can be measured at all.
+// Needs start_platform. False when no monitor can be measured at all.
 bool query_monitor_under_cursor(MonitorInfo* info);
 // A modal error box with an OK button; when none can be shown (no display) the
 // text goes to standard error instead.

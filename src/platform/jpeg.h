@@ -1,6 +1,6 @@
-// Reading JPEG pictures: the size from the header, and the pixels area-averaged
-// to any size as 0x00RRGGBB words. Every failure (unreadable, corrupt, truncated,
-// too large) is a return value; nothing is printed and nothing stays allocated.
+// JPEG pictures, as a backend provides them: the size from the header, the pixels
+// area-averaged to any size as 0x00RRGGBB words; paths are UTF-8. Failures are
+// return values; nothing is printed and nothing stays allocated.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-// Where the stage pictures come from: the folder of the running executable and
-// a listing of the regular files in one folder. Names are bytes, as the file
-// system holds them.
+// Where the stage pictures come from, as a backend provides it: the folder of the
+// running executable and a listing of the regular files in one folder. Names are
+// UTF-8 bytes (a backend whose system wants wide characters converts inside).
 #pragma once
 #include <cstddef>
 

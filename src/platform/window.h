@@ -1,48 +1,65 @@
-// The game's one window: creation, the 10 ms tick, events, and presenting a
-// finished frame. Events come back as plain records; all game code runs on the
-// thread that calls wait_window_event.
+// The game's one window. A backend provides the functions at the bottom and runs the
+// loop; the program behind the window provides the handlers, which the loop calls on
+// the window's thread (also inside the system's move and size loops). Keys: keys.h.
 #pragma once
 #include <cstdint>
-#include "app/window_placement.h"
-#include "render/surface.h"
+#include "platform/keys.h"
+#include "platform/pixels.h"
 
-enum class WindowEventKind { Tick, KeyDown, FocusGained, FocusLost, Repaint, Close, Other };
-
-struct WindowEvent {
-    WindowEventKind kind;
-    int32_t key_code;    // KeyDown: the platform's key code (see platform/keys.h)
-    uint16_t modifiers;  // KeyDown: the platform's modifier bits
-    bool repeat;         // KeyDown: an auto-repeat of a held key
+// Pixels the window frame adds on each side of the client area.
+struct WindowFrame {
+    int32_t left, top, right, bottom;
 };
 
+struct WindowPlacement {
+    int32_t x, y;                         // outer top-left corner
+    int32_t outer_width, outer_height;
+    int32_t client_width, client_height;  // outer size less the frame
+};
+
+// The one window; backend-owned fields are opaque to the game.
 struct GameWindow {
-    void* window;                 // the platform's window, null when none
-    void* surface;                // its drawing surface, fetched again after a resize
-    uint32_t tick_period_ms;      // 0 until the tick is started
-    uint64_t next_tick_ms;        // when the next tick falls due, in SDL's milliseconds
-    uint32_t events_since_tick;   // events handed out since the last tick
+    void* native;   // the backend's window (SDL_Window*, HWND); null when none
+    void* backend;  // the backend's record for it; null when none
 };
 
+// The program behind the window; opaque to the platform.
+struct WindowOwner;
+
+// --- Defined by the program that runs the window, called by run_window_loop on the
+// --- window's thread (also from inside the system's own move/size loops):
+void window_tick(WindowOwner* owner);                      // each timer period
+void window_key_down(WindowOwner* owner, Key key, bool repeat);
+void window_fullscreen_request(WindowOwner* owner, bool repeat);
+void window_focus(WindowOwner* owner, bool active);
+// The window needs painting: whole is true when everything shown was lost
+// (expose, resize, fullscreen switch, first show); false after request_repaint.
+void window_paint(WindowOwner* owner, bool whole);
+void window_close(WindowOwner* owner);                     // the user asked to close
+
+// --- Provided by the backend:
 // The frame's size on each side, measured on a hidden window (0 where unknown).
 WindowFrame measure_window_frame(void);
-// Creates the window hidden, titled "Wimbo Dash", resizable, at the placement.
-// False (and *reason set) when refused.
-bool create_game_window(GameWindow* w, const WindowPlacement& p, const char** reason);
-// Starts the periodic tick, handed out by wait_window_event; false when refused.
+// Creates the window hidden, titled "Wimbo Dash", resizable, at the placement, with a
+// smallest client size of min_width x min_height. False (and *reason set) when refused.
+bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_width, int32_t min_height,
+                        const char** reason);
+// Starts the periodic tick; false when refused.
 bool start_window_timer(GameWindow* w, uint32_t period_ms);
 void show_game_window(GameWindow* w);
-// Whether the window has the keyboard focus: the game only runs while it does.
 bool window_is_active(const GameWindow& w);
-// Blocks for the next event or the next due tick. False when the event queue
-// itself failed.
-bool wait_window_event(GameWindow* w, WindowEvent* e);
-// Whether more events are already waiting (a repaint can wait for them).
-bool window_events_pending(void);
-// Desktop fullscreen on or off.
+// Asks for window_paint(owner, false) once the input already waiting has been handled;
+// several requests before it merge into one.
+void request_repaint(GameWindow* w);
 void toggle_fullscreen(GameWindow* w);
-// The client area's pixels, 0x00RRGGBB, to be drawn into and then shown with
-// end_window_frame. False when there is nothing to draw into (minimised).
+// The client area's pixels to draw into, then shown with end_window_frame: only the
+// given rectangles of the client need to reach the screen. False when there is nothing
+// to draw into (minimised, absurdly large).
 bool begin_window_frame(GameWindow* w, PixelView* client);
-void end_window_frame(GameWindow* w);
+void end_window_frame(GameWindow* w, const Rect* rects, int32_t count);
+// Runs the window's loop, calling the handlers, until quit_window_loop; false when the
+// system's event queue failed.
+bool run_window_loop(GameWindow* w, WindowOwner* owner);
+void quit_window_loop(GameWindow* w);
 // Stops the timer and destroys the window; safe to repeat.
 void destroy_game_window(GameWindow* w);

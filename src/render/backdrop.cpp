@@ -2,12 +2,16 @@
 #include "render/scenery.h"
 #include <cstring>
 
+void lay_out_backdrop(const Arena& a, Scenery* scenery, int32_t stage) {
+    compose_stage_picture(a, scenery, stage);
+    paint_backdrop(a, scenery);
+}
+
 void paint_backdrop(const Arena& a, Scenery* scenery) {
     if (!scenery || !scenery->image.pixels) return;
     uint32_t* pixels = scenery->image.pixels;
-    const int64_t count = static_cast<int64_t>(a.height + 1) * a.stride;
     if (scenery->backdrop.pixels) {
-        memcpy(pixels, scenery->backdrop.pixels, static_cast<size_t>(count) * sizeof(uint32_t));
+        memcpy(pixels, scenery->backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
         return;
     }
     paint_graph_paper(a, pixels);

@@ -2,22 +2,9 @@
 // to a multiple of four bytes, blue-green-red per pixel.
 #include "render/bmp_writer.h"
 #include <cstdio>
-
-namespace {
-
-void put_u16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put_u32(uint8_t* p, uint32_t v) {
-    put_u16(p, v);
-    put_u16(p + 2, v >> 16);
-}
+#include "core/little_endian.h"
 
 constexpr uint32_t header_bytes = 54;
-
-}  // namespace
 
 bool write_bmp_file(const char* path, const uint32_t* pixels, int32_t width, int32_t height) {
     if (!path || !pixels || width <= 0 || height <= 0) return false;
@@ -29,16 +16,16 @@ bool write_bmp_file(const char* path, const uint32_t* pixels, int32_t width, int
     uint8_t header[header_bytes] = {};
     header[0] = 'B';
     header[1] = 'M';
-    put_u32(header + 2, static_cast<uint32_t>(image_bytes + header_bytes));
-    put_u32(header + 10, header_bytes);
-    put_u32(header + 14, 40);  // BITMAPINFOHEADER
-    put_u32(header + 18, static_cast<uint32_t>(width));
-    put_u32(header + 22, static_cast<uint32_t>(height));  // positive: bottom row first
-    put_u16(header + 26, 1);
-    put_u16(header + 28, 24);
-    put_u32(header + 34, static_cast<uint32_t>(image_bytes));
-    put_u32(header + 38, 2835);  // 72 dots per inch
-    put_u32(header + 42, 2835);
+    put_u32_le(header + 2, static_cast<uint32_t>(image_bytes + header_bytes));
+    put_u32_le(header + 10, header_bytes);
+    put_u32_le(header + 14, 40);  // BITMAPINFOHEADER
+    put_u32_le(header + 18, static_cast<uint32_t>(width));
+    put_u32_le(header + 22, static_cast<uint32_t>(height));  // positive: bottom row first
+    put_u16_le(header + 26, 1);
+    put_u16_le(header + 28, 24);
+    put_u32_le(header + 34, static_cast<uint32_t>(image_bytes));
+    put_u32_le(header + 38, 2835);  // 72 dots per inch
+    put_u32_le(header + 42, 2835);
 
     FILE* f = fopen(path, "wb");
     if (!f) return false;

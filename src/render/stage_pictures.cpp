@@ -214,7 +214,7 @@ void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
     // NOTE: the choice is already recorded, so pictures that fail here are not
     // tried again until a stage unlocks a different count.
     if (!compose_picture_backdrop(a, catalogue, k, scenery->image.pixels)) return;
-    const size_t count = static_cast<size_t>(cell_index(a, 0, a.height + 1));
+    const size_t count = arena_cells(a);
     scenery->backdrop.pixels = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
     if (scenery->backdrop.pixels) memcpy(scenery->backdrop.pixels, scenery->image.pixels, count * sizeof(uint32_t));
 }

@@ -2,17 +2,7 @@
 // buffers (0x00RRGGBB words), with a clip rectangle the caller saves and restores.
 #pragma once
 #include <cstdint>
-
-// A window onto pixel memory the caller owns; stride counts pixels, not bytes.
-struct PixelView {
-    uint32_t* pixels;
-    int32_t width, height, stride;
-};
-
-// (left, top) to (right, bottom), right and bottom excluded.
-struct Rect {
-    int32_t left, top, right, bottom;
-};
+#include "platform/pixels.h"
 
 struct Point {
     int32_t x, y;

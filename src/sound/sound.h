@@ -1,7 +1,6 @@
 // The three sound effects: synthesised once into in-memory WAV images, and a
-// player record that says what the output device is playing. Game code changes
-// the player through stop_sound / play_sound_*; the platform's audio device pulls
-// samples from it with mix_sound.
+// player record of what the game asked to hear. Game code plays them through
+// stop_sound / play_sound_*, which hand the images to the platform's output.
 #pragma once
 #include <cstdint>
 
@@ -30,25 +29,17 @@ const WavImage& sound_image(const SoundBank& bank, SoundKind kind);
 // Sample i (0 ... wav_sample_count - 1) of an image, read little-endian.
 int16_t sound_sample(const WavImage& image, int32_t i);
 
-// What the device plays. At most one effect sounds at a time.
+// What the game last asked the sound output for; the output (the platform's
+// play_wav) plays the image on its own from there.
 struct SoundPlayer {
     const SoundBank* bank;
-    uint32_t device;          // the platform's audio device, 0 when none is open
-    const uint8_t* playing;   // the WAV image playing, null for silence
-    int32_t position;         // next sample to play
-    int32_t looping;          // 1: start again at sample 0 after the last
+    int32_t kind;     // the SoundKind last started, 0 after a stop
+    int32_t looping;  // 1 when it was started as a loop
 };
 
 // Each does nothing when given a null player. The play operations report whether
-// the device accepted the image (false without an open device: silence).
+// the output accepted the image (false without an open output: silence); they set
+// the record even when refused, so it always says what the game asked for.
 void stop_sound(SoundPlayer* player);
 bool play_sound_loop(SoundPlayer* player, SoundKind kind);
 bool play_sound_once(SoundPlayer* player, SoundKind kind);
-// The play operations set the record even when refused, so it always says what
-// the game asked for; a refused device simply never pulls it.
-
-// Writes the next count samples of what the player plays into out and advances
-// the record: a loop joins its end to sample 0, a once-sound is followed by
-// silence, and no sound (or a null player) is silence. The audio device calls it
-// with the device locked.
-void mix_sound(SoundPlayer* player, int16_t* out, int32_t count);

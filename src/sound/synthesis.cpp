@@ -1,6 +1,7 @@
 // Synthesis of the three one-second sound effects into complete in-memory WAV
 // images. Every sample is compared bit for bit, so each formula keeps its order.
 #include <cmath>
+#include "core/little_endian.h"
 #include "sound/sound.h"
 
 namespace {
@@ -17,18 +18,6 @@ constexpr double w198 = two_pi * 198;
 
 constexpr double win_note_hz[4] = { 392, 494, 587, 784 };
 
-void put_u16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put_u32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 void put_tag(uint8_t* p, const char (&tag)[5]) {
     for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(tag[k]);
 }
@@ -36,24 +25,24 @@ void put_tag(uint8_t* p, const char (&tag)[5]) {
 void write_header(uint8_t* b) {
     const uint32_t data_bytes = 2 * wav_sample_count;
     put_tag(b + 0, "RIFF");
-    put_u32(b + 4, wav_image_bytes - 8);
+    put_u32_le(b + 4, wav_image_bytes - 8);
     put_tag(b + 8, "WAVE");
     put_tag(b + 12, "fmt ");
-    put_u32(b + 16, 16);
-    put_u16(b + 20, 1);  // PCM
-    put_u16(b + 22, 1);  // mono
-    put_u32(b + 24, 22050);
-    put_u32(b + 28, 44100);
-    put_u16(b + 32, 2);
-    put_u16(b + 34, 16);
+    put_u32_le(b + 16, 16);
+    put_u16_le(b + 20, 1);  // PCM
+    put_u16_le(b + 22, 1);  // mono
+    put_u32_le(b + 24, 22050);
+    put_u32_le(b + 28, 44100);
+    put_u16_le(b + 32, 2);
+    put_u16_le(b + 34, 16);
     put_tag(b + 36, "data");
-    put_u32(b + 40, data_bytes);
+    put_u32_le(b + 40, data_bytes);
 }
 
 // Truncation toward zero, never rounding: the values are well inside 16 bits.
 void put_sample(uint8_t* samples, int32_t i, double b) {
     const int32_t v = static_cast<int32_t>(b * 32767.0);
-    put_u16(samples + 2 * i, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    put_u16_le(samples + 2 * i, static_cast<uint16_t>(static_cast<int16_t>(v)));
 }
 
 double running_loop_value(double t) {
@@ -116,5 +105,5 @@ const WavImage& sound_image(const SoundBank& bank, SoundKind kind) {
 
 int16_t sound_sample(const WavImage& image, int32_t i) {
     const uint8_t* p = image.bytes + wav_header_bytes + 2 * i;
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+    return static_cast<int16_t>(get_u16_le(p));
 }

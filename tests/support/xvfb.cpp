@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-bool start_virtual_display(VirtualDisplay* d, int width, int height) {
+bool start_virtual_display(VirtualDisplay* d, int width, int height, int depth) {
     d->pid = 0;
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -20,7 +20,7 @@ bool start_virtual_display(VirtualDisplay* d, int width, int height) {
         dup2(devnull, 0);
         dup2(devnull, 1);
         dup2(devnull, 2);
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                "tcp", "-noreset", static_cast<char*>(nullptr));

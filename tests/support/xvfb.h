@@ -7,7 +7,8 @@ struct VirtualDisplay {
     std::string name;     // ":N", the value for DISPLAY
 };
 
-// Starts Xvfb with a screen of width x height on a free display number and waits
-// until it accepts clients. False (and pid 0) when Xvfb is missing or fails.
-bool start_virtual_display(VirtualDisplay* d, int width, int height);
+// Starts Xvfb with a screen of width x height (depth bits a pixel) on a free
+// display number and waits until it accepts clients. False (and pid 0) when Xvfb
+// is missing or fails.
+bool start_virtual_display(VirtualDisplay* d, int width, int height, int depth = 24);
 void stop_virtual_display(VirtualDisplay* d);

@@ -2,8 +2,16 @@
 #include "lab/lab_match.h"
 #include <cinttypes>
 
-bool start_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab, FILE* err) {
+// The lab has no sound; the picture, when there is one, follows every operation
+// as in the game (apply_match_events).
+static void apply_events(LabMatch* lab, Scenery* scenery) {
+    if (lab->events.stage_reset) lay_out_backdrop(lab->arena, scenery, lab->match.stage);
+    lab->events = MatchEvents{ lab->events.image, false, SoundCue::Keep };
+}
+
+bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* err) {
     *lab = LabMatch{};
+    lab->events.image = scenery ? &scenery->image : nullptr;
     if (o.turns_path && !read_turns_file(o.turns_path, &lab->turns, err)) return false;
     if (!size_arena(&lab->arena, o.monitor_width, o.monitor_height)) {
         fprintf(err, "not enough memory for the arena\n");
@@ -13,13 +21,16 @@ bool start_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab
     Match& m = lab->match;
     if (o.has_seed) seed_rng(m, o.seed);
     m.start_stage = o.stage;
-    restart_run(lab->arena, m, out);
+    restart_run(lab->arena, m, &lab->events);
+    apply_events(lab, scenery);
     if (o.has_rng) m.rng_state = o.rng;
-    start_or_advance(lab->arena, m, out, 0.0);
+    if (o.ready) return true;
+    start_or_advance(lab->arena, m, &lab->events, 0.0);
+    apply_events(lab, scenery);
     return true;
 }
 
-uint32_t play_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab, FILE* log) {
+uint32_t play_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* log) {
     Match& m = lab->match;
     int32_t next_turn = 0;
     uint32_t played = 0;
@@ -29,9 +40,11 @@ uint32_t play_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* 
             queue_turn(m, lab->turns.turns[next_turn++].heading);
         if (m.state != Running) {
             if (!o.keep_going || (m.state != Won && m.state != Lost && m.state != Drawn)) break;
-            start_or_advance(lab->arena, m, out, 0.0);
+            start_or_advance(lab->arena, m, &lab->events, 0.0);
+            apply_events(lab, scenery);
         }
-        step_match(lab->arena, m, out, false);
+        step_match(lab->arena, m, &lab->events);
+        apply_events(lab, scenery);
         lab->game_seconds += 1.0 / m.steps_per_second;
         played++;
         if (log) print_step_line(log, i, m);

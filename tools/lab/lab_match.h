@@ -4,21 +4,25 @@
 #include <cstdio>
 #include "core/match_rules.h"
 #include "lab/lab_options.h"
+#include "render/scenery.h"
 
 struct LabMatch {
     Arena arena;
     Match match;
+    MatchEvents events;   // what the operations did, applied after each
     TurnList turns;
     double game_seconds;  // what the steps played would take in the game
 };
 
 // Sizes the arena from the options' monitor, reads the turns and lays out the
-// first stage (seeding and the generator state as the options say). On failure
-// writes the reason to err and returns false, holding nothing.
-bool start_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab, FILE* err);
+// first stage (seeding and the generator state as the options say), started
+// unless the options want it ready. On failure
+// writes the reason to err and returns false, holding nothing. scenery (null
+// for none) gets the backdrops, pictures and trails.
+bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* err);
 // Plays up to o.steps steps. Prints one line per step to log unless it is null.
 // Returns the number of steps played.
-uint32_t play_lab_match(const SimOptions& o, const MatchOutputs& out, LabMatch* lab, FILE* log);
+uint32_t play_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* log);
 void end_lab_match(LabMatch* lab);
 // The per-step line: i state stage score steps px py ph pt ex ey eh
 // enemy_has_turned opening_side rng_state.

@@ -12,8 +12,9 @@ bool parse_unsigned(const char* text, uint64_t max, uint64_t* value) {
     uint64_t v = 0;
     for (const char* c = text; *c; c++) {
         if (*c < '0' || *c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(*c - '0');
-        if (v > max) return false;
+        const uint64_t d = static_cast<uint64_t>(*c - '0');
+        if (v > (max - d) / 10) return false;
+        v = v * 10 + d;
     }
     *value = v;
     return true;
@@ -43,6 +44,8 @@ bool parse_sim_options(int argc, char** argv, int first, bool allow_out, SimOpti
         uint64_t v = 0;
         if (strcmp(opt, "--continue") == 0) { o->keep_going = true; continue; }
         if (strcmp(opt, "--summary") == 0) { o->summary = true; continue; }
+        if (allow_out && strcmp(opt, "--ready") == 0) { o->ready = true; continue; }
+        if (allow_out && strcmp(opt, "--pause") == 0) { o->pause = true; continue; }
         if (!val) { fprintf(err, "option %s needs a value\n", opt); return false; }
         i++;
         if (strcmp(opt, "--monitor") == 0) {

@@ -21,6 +21,8 @@ struct SimOptions {
     bool summary;
     const char* out_path;    // shot only
     const char* images_path; // shot only: a folder of stage pictures
+    bool ready;              // shot only: the starting stage laid out, not started
+    bool pause;              // shot only: a match still running at the end is paused
 };
 
 struct TurnList {
@@ -28,7 +30,8 @@ struct TurnList {
     int32_t count;
 };
 
-// Parses argv[first..argc-1]. allow_out: accept --out FILE (shot). On a bad
+// Parses argv[first..argc-1]. allow_out: accept shot's --out FILE, --images DIR,
+// --ready and --pause. On a bad
 // option writes the reason to err and returns false.
 bool parse_sim_options(int argc, char** argv, int first, bool allow_out, SimOptions* o, FILE* err);
 // Reads a turns file: lines "STEP HEADING", blank lines and '#' comments

@@ -25,16 +25,25 @@ static uint32_t next_random(Soak* s) {
     return static_cast<uint32_t>(x >> 32);
 }
 
-static size_t grid_bytes(const Arena& a) {
-    return static_cast<size_t>(a.height + 1) * static_cast<size_t>(a.stride);
-}
-
 static size_t layout_words(const Arena& a) {
     return static_cast<size_t>(a.client_width) * static_cast<size_t>(a.client_height);
 }
 
-// Where the match draws: the soak's arena image, which the steps mark.
-static MatchOutputs outputs(Soak* s) { return MatchOutputs{ &s->screen.scenery, nullptr }; }
+// Where the match records what it did: trails go into the soak's arena image.
+static MatchEvents* events(Soak* s) {
+    s->screen.events.image = &s->screen.scenery.image;
+    return &s->screen.events;
+}
+
+// A stage reset lays out the backdrop, as the game does, and is painted whole.
+static void apply_events(Soak* s) {
+    SoakScreen& screen = s->screen;
+    if (screen.events.stage_reset) {
+        lay_out_backdrop(s->arenas[s->arena_index], &screen.scenery, s->match.stage);
+        damage_layout(&screen.damage);
+    }
+    screen.events = MatchEvents{ &screen.scenery.image, false, SoundCue::Keep };
+}
 
 static bool start_screen(SoakScreen* screen, size_t image_words, size_t layout) {
     screen->scenery.image.pixels = static_cast<uint32_t*>(calloc(image_words, sizeof(uint32_t)));
@@ -58,7 +67,7 @@ bool start_soak(Soak* s, uint64_t seed, uint64_t max_matches) {
             end_soak(s);
             return false;
         }
-        if (grid_bytes(s->arenas[i]) > largest) largest = grid_bytes(s->arenas[i]);
+        if (arena_cells(s->arenas[i]) > largest) largest = arena_cells(s->arenas[i]);
         if (layout_words(s->arenas[i]) > largest_layout) largest_layout = layout_words(s->arenas[i]);
     }
     s->model.cells = static_cast<uint8_t*>(calloc(largest, 1));
@@ -85,7 +94,7 @@ void arm_heap_watch(Soak* s, const std::atomic<uint64_t>* allocations) {
 }
 
 void reset_soak_model(const Arena& a, SoakModel* model, uint64_t start_score, uint64_t survived) {
-    memset(model->cells, 0, grid_bytes(a));
+    memset(model->cells, 0, arena_cells(a));
     model->start_score = start_score;
     model->survived = survived;
 }
@@ -118,7 +127,7 @@ SoakFault check_soak_step(const Arena& a, const Match& m, const SoakModel& model
         if (m.state == Running && !at_start && !open) return GoatOutside;
     }
     *checks += 1;
-    if (memcmp(a.occupancy, model.cells, grid_bytes(a)) != 0) return GridDiffers;
+    if (memcmp(a.occupancy, model.cells, arena_cells(a)) != 0) return GridDiffers;
     *checks += 1;
     if (m.stage_start_score != model.start_score || m.score != model.start_score + model.survived)
         return ScoreDiffers;
@@ -203,9 +212,11 @@ static void begin_match(Soak* s) {
     screen.part.height = screen.whole.height = a.client_height;
     screen.damage = ScreenDamage{};  // nothing shown of this arena yet
     screen.steps_to_paint = 1;
-    restart_run(a, m, outputs(s));
+    restart_run(a, m, events(s));
+    apply_events(s);
     reset_soak_model(a, &s->model, 0, 0);
-    start_or_advance(a, m, outputs(s), 0.0);
+    start_or_advance(a, m, events(s), 0.0);
+    apply_events(s);
     constexpr uint32_t turn_masks[3] = { 7, 63, 511 };
     s->turn_mask = turn_masks[next_random(s) % 3];
     s->player = static_cast<SoakPlayer>(next_random(s) % 3);
@@ -250,14 +261,16 @@ static void random_input(Soak* s) {
     if (s->player == ChasingPlayer) chasing_turn(a, m);
     if ((r & s->turn_mask) == 0) queue_turn(m, static_cast<int32_t>((r >> 10) % 6) - 1);
     if (((r >> 8) & 1023u) == 0) {
-        pause_match(m, outputs(s));
-        start_or_advance(a, m, outputs(s), 0.0);
+        pause_match(m, events(s));
+        start_or_advance(a, m, events(s), 0.0);
+        apply_events(s);
     }
     if (((r >> 18) & 8191u) == 0) {
-        restart_run(a, m, outputs(s));
-        damage_layout(&s->screen.damage);
+        restart_run(a, m, events(s));
+        apply_events(s);
         reset_soak_model(a, &s->model, 0, 0);
-        start_or_advance(a, m, outputs(s), 0.0);
+        start_or_advance(a, m, events(s), 0.0);
+        apply_events(s);
     }
 }
 
@@ -270,8 +283,8 @@ static void continue_match(Soak* s) {
     if (state == Won) reset_soak_model(a, &model, model.start_score + model.survived, 0);
     if (state == Lost) reset_soak_model(a, &model, model.start_score, 0);
     if (state == Drawn) reset_soak_model(a, &model, model.start_score, model.survived);
-    start_or_advance(a, s->match, outputs(s), 0.0);
-    damage_layout(&s->screen.damage);  // the stage's reset laid a fresh backdrop
+    start_or_advance(a, s->match, events(s), 0.0);
+    apply_events(s);
 }
 
 SoakFault run_soak_steps(Soak* s, uint32_t steps, bool* finished) {
@@ -291,7 +304,8 @@ SoakFault run_soak_steps(Soak* s, uint32_t steps, bool* finished) {
         random_input(s);
         const Goat before[2] = { m.goats[0], m.goats[1] };
         Arena& a = s->arenas[s->arena_index];
-        step_match(a, m, outputs(s), false);
+        step_match(a, m, events(s));
+        apply_events(s);
         record_soak_step(a, before, m, &s->model);
         for (int32_t g = 0; g < 2; g++)
             if (m.goats[g].x != before[g].x || m.goats[g].y != before[g].y)

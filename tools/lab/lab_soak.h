@@ -7,6 +7,7 @@
 #include <cstdint>
 #include "core/arena.h"
 #include "core/match.h"
+#include "core/match_rules.h"
 #include "render/scenery.h"
 #include "render/screen.h"
 #include "render/screen_damage.h"
@@ -63,6 +64,7 @@ struct SoakTotals {
 // The match's picture painted as the game paints it, part by part after every
 // tick's worth of steps, and now and then a whole paint beside it to compare.
 struct SoakScreen {
+    MatchEvents events;  // what the match operations did, applied after each
     Scenery scenery;     // the arena image, sized for the largest arena; no pictures
     ScreenBuffer part;   // painted from the damage record only
     ScreenBuffer whole;  // composed whole for the comparison

@@ -8,7 +8,7 @@
 #include "app/joystick_test.h"
 #include "core/match_rules.h"
 #include "input/controls.h"
-#include "platform/joystick.h"
+#include "platform/joystick_device.h"
 #include "support/process.h"
 
 namespace {
@@ -32,7 +32,7 @@ protected:
     std::vector<SDL_Joystick*> handles;  // the test's own opens, to set values
     Arena arena = {};
     Match match;
-    MatchOutputs out = { nullptr, nullptr };
+    MatchEvents* out = nullptr;
     JoystickState js;
 
     void SetUp() override {

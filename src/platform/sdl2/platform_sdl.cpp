@@ -1,11 +1,11 @@
-// Display start-up and measurement over SDL's video subsystem.
-#include "platform/display.h"
+// Process start-up over SDL: the video subsystem on a real display. Audio and
+// joysticks start on their own when first used.
+#include "platform/platform.h"
 #include <SDL.h>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-bool start_video(const char** reason) {
+bool start_platform(const char** reason) {
     // The window manager's class comes only from the environment in SDL 2.26.
     setenv("SDL_VIDEO_X11_WMCLASS", "WimboDash", 0);
     // Wayland desktops find the name and icon by the app id, which must be the desktop file's id.
@@ -28,30 +28,6 @@ bool start_video(const char** reason) {
     return true;
 }
 
-void stop_video(void) {
+void stop_platform(void) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-static ScreenRect to_rect(const SDL_Rect& r) { return ScreenRect{ r.x, r.y, r.w, r.h }; }
-
-bool query_monitor_under_cursor(MonitorInfo* info) {
-    int cx = 0, cy = 0;
-    SDL_GetGlobalMouseState(&cx, &cy);
-    SDL_Point cursor = { cx, cy };
-    int index = SDL_GetPointDisplayIndex(&cursor);
-    SDL_Rect bounds;
-    if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0) {
-        index = 0;  // the primary display
-        if (SDL_GetDisplayBounds(index, &bounds) != 0) return false;
-    }
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(index, &usable) != 0) usable = bounds;
-    info->monitor = to_rect(bounds);
-    info->work_area = to_rect(usable);
-    return true;
-}
-
-void show_error_box(const char* caption, const char* text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0)
-        fprintf(stderr, "%s: %s\n", caption, text);
 }

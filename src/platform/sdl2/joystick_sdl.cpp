@@ -1,7 +1,7 @@
 // Joystick devices over SDL: device numbers are SDL device indices, each opened
 // once and kept in a small table; a game pad is read through SDL's controller
 // mapping so that any pad steers with its left stick and d-pad.
-#include "platform/joystick.h"
+#include "platform/joystick_device.h"
 #include <SDL.h>
 #include <cstring>
 

@@ -1,38 +1,15 @@
-// The joystick as the game sees it: the capabilities and position records, the
-// process-wide JoystickState, the poll with its device search, and the pure
-// mapping of hat angles and stick positions to headings.
+// The joystick as the game sees it: the process-wide JoystickState, the poll with
+// its device search, and the pure mapping of hat angles and stick positions to
+// headings.
 #pragma once
 #include <cstdint>
+#include "platform/joystick_device.h"
 
-// The capability bit that says a hat is present.
-constexpr uint32_t joycaps_haspov = 0x10u;
-// Hat angles run in hundredths of a degree clockwise from ahead; any value above
-// hat_last_angle means centred, and the platform reports hat_centred for it.
-constexpr uint32_t hat_last_angle = 35999u;
-constexpr uint32_t hat_centred = 65535u;
 constexpr uint32_t hat_sector = 9000u;
 constexpr uint32_t hat_sector_offset = 4500u;
 constexpr int32_t hat_headings[4] = { 3, 0, 1, 2 };  // Up, Right, Down, Left by sector
 constexpr double stick_dead_zone = 0.34;
 constexpr uint32_t joystick_retry_ms = 1000u;
-constexpr int32_t joystick_name_bytes = 32;  // 31 characters and the terminating zero
-
-// What a device search learns about one device.
-struct JoystickCaps {
-    char szPname[joystick_name_bytes];  // product name, always zero-terminated
-    uint32_t wNumButtons;
-    uint32_t wXmin, wXmax;              // an axis is usable only when min < max
-    uint32_t wYmin, wYmax;
-    uint32_t wCaps;                     // joycaps_haspov when a hat is present
-};
-
-// One position report: X grows to the right, Y toward the player (down).
-struct JoystickReading {
-    uint32_t dwXpos;
-    uint32_t dwYpos;
-    uint32_t dwButtons;  // bit 0 is button 1
-    uint32_t dwPOV;      // hat angle, or above hat_last_angle when centred
-};
 
 // The one joystick record of the process.
 struct JoystickState {
@@ -60,8 +37,3 @@ int32_t stick_heading_of(const JoystickCaps& caps, uint32_t x, uint32_t y);
 // The heading a reading asks for: the hat when there is one and it is not
 // centred, otherwise the stick; -1 for centred.
 int32_t joystick_direction(const JoystickCaps& caps, const JoystickReading& reading);
-
-// Hat direction bits as eight-way hats and d-pads report them.
-constexpr uint32_t hat_bit_up = 1u, hat_bit_right = 2u, hat_bit_down = 4u, hat_bit_left = 8u;
-// The hat angle of a set of direction bits; opposite bits cancel, none is hat_centred.
-uint32_t hat_angle_from_bits(uint32_t bits);

@@ -6,37 +6,8 @@
 #include <string>
 #include <vector>
 #include "support/process.h"
+#include "support/screen_dump.h"
 #include "support/xvfb.h"
-
-struct Capture {
-    int32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
-};
-
-static uint32_t be32(const std::string& s, size_t at) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
-    return (uint32_t{ p[0] } << 24) | (uint32_t{ p[1] } << 16) | (uint32_t{ p[2] } << 8) | p[3];
-}
-
-// Reads xwd's dump of a 24-bit window (32 bits per pixel, either byte order).
-static bool parse_xwd(const std::string& s, Capture* c) {
-    if (s.size() < 100) return false;
-    uint32_t header = be32(s, 0), width = be32(s, 16), height = be32(s, 20), byte_order = be32(s, 28);
-    uint32_t bpp = be32(s, 44), line = be32(s, 48), ncolors = be32(s, 76);
-    size_t data = header + size_t{ ncolors } * 12;
-    if (bpp != 32 || s.size() < data + size_t{ line } * height) return false;
-    c->width = static_cast<int32_t>(width);
-    c->height = static_cast<int32_t>(height);
-    c->pixels.resize(size_t{ width } * height);
-    for (uint32_t y = 0; y < height; y++) {
-        for (uint32_t x = 0; x < width; x++) {
-            size_t at = data + size_t{ y } * line + size_t{ x } * 4;
-            uint32_t v = byte_order == 0 ? __builtin_bswap32(be32(s, at)) : be32(s, at);
-            c->pixels[size_t{ y } * width + x] = v & 0x00FFFFFFu;
-        }
-    }
-    return true;
-}
 
 class GameWindow : public ::testing::Test {
 protected:

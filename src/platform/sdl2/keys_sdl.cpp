@@ -1,6 +1,6 @@
 // SDL key codes to the game's nine keys. Letters come as their unshifted key
 // codes, so P and R work with or without Shift.
-#include "platform/keys.h"
+#include "platform/sdl2/keys_sdl.h"
 #include <SDL.h>
 
 Key key_from_sdl(int32_t sdl_keycode) {

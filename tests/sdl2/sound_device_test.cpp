@@ -1,4 +1,4 @@
-// The SDL audio device and the --audio-test mode, driven through SDL's `disk`
+// The SDL backend's sound output and the --audio-test mode, driven through SDL's `disk`
 // driver (which writes what the callback produced to a file) and an unknown
 // driver name (which makes SDL refuse the device).
 #include <gtest/gtest.h>
@@ -51,27 +51,39 @@ std::vector<int16_t> read_samples(const std::string& path) {
     return samples;
 }
 
-TEST(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
+// The output opened on SDL's disk driver, which writes what it plays to a file.
+class SoundDevice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { synthesize_sound_bank(&bank); }
+    void SetUp() override {
+        const char* reason = "";
+        ASSERT_TRUE(open_audio(&reason)) << reason;
+    }
+    void TearDown() override {
+        close_audio();
+        remove(out_path.c_str());
+    }
     const std::string out_path = temp_path("device.raw");
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv file("SDL_DISKAUDIOFILE", out_path);
+    ScopedEnv driver{ "SDL_AUDIODRIVER", "disk" };
+    ScopedEnv file{ "SDL_DISKAUDIOFILE", out_path };
     static SoundBank bank;
-    synthesize_sound_bank(&bank);
-    SoundPlayer player{ &bank, 0, nullptr, 0, 0 };
-    const uint32_t device = open_audio_device(&player);
-    ASSERT_NE(device, 0u) << audio_refusal_reason();
-    EXPECT_EQ(player.device, device);
-    EXPECT_TRUE(play_sound_once(&player, WinJingle));
+};
+SoundBank SoundDevice::bank;
+
+TEST_F(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
+    const WavImage& jingle = sound_image(bank, WinJingle);
+    EXPECT_TRUE(play_wav(jingle.bytes, sizeof jingle.bytes, false));
+    EXPECT_TRUE(wav_playing());
 
     // The disk driver writes in real time; wait (bounded) until the whole jingle
     // and some silence after it have been written.
     const long wanted = 2L * (wav_sample_count + 8192);
     for (int k = 0; k < 400 && file_size(out_path) < wanted; ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    close_audio_device(device);
+    EXPECT_FALSE(wav_playing()) << "a once-image stops sounding after its end";
+    close_audio();
 
     const std::vector<int16_t> out = read_samples(out_path);
-    remove(out_path.c_str());
     ASSERT_GE(static_cast<long>(out.size()) * 2, wanted);
     // The device ran silent before the jingle began; sample 0 of the jingle is 0,
     // so it starts one before the first sample that is not.
@@ -82,9 +94,29 @@ TEST(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
     ASSERT_LE(start + wav_sample_count + 1000, out.size());
     int32_t mismatches = 0;
     for (int32_t k = 0; k < wav_sample_count; ++k)
-        mismatches += out[start + k] != sound_sample(sound_image(bank, WinJingle), k);
+        mismatches += out[start + k] != sound_sample(jingle, k);
     EXPECT_EQ(mismatches, 0);
     for (size_t k = start + wav_sample_count; k < out.size(); ++k) ASSERT_EQ(out[k], 0) << "after the end, sample " << k;
+}
+
+TEST_F(SoundDevice, StopSilencesALoopWithinOneBuffer) {
+    const WavImage& loop = sound_image(bank, RunningLoop);
+    EXPECT_TRUE(play_wav(loop.bytes, sizeof loop.bytes, true));
+    for (int k = 0; k < 400 && file_size(out_path) < 2L * 8192; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    stop_wav();
+    EXPECT_FALSE(wav_playing());
+    const long stopped_at = file_size(out_path) / 2;
+    for (int k = 0; k < 400 && file_size(out_path) / 2 < stopped_at + 8192; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    close_audio();
+    EXPECT_FALSE(play_wav(loop.bytes, sizeof loop.bytes, true)) << "no output after close";
+
+    const std::vector<int16_t> out = read_samples(out_path);
+    ASSERT_GE(static_cast<long>(out.size()), stopped_at + 8192);
+    // The buffer being written when stop came (512 frames, and one SDL may hold) may still sound.
+    for (size_t k = static_cast<size_t>(stopped_at) + 1024; k < out.size(); ++k)
+        ASSERT_EQ(out[k], 0) << "after the stop, sample " << k;
 }
 
 struct AudioTestCase {

@@ -1,9 +1,9 @@
 // The joystick poll with its rate-limited device search, and the pure mapping
 // from hat angles and stick positions to headings.
-#include "input/joystick.h"
+#include "input/joystick_input.h"
 #include <cmath>
 #include "core/heading.h"
-#include "platform/joystick.h"
+#include "platform/joystick_device.h"
 
 bool poll_joystick(JoystickState& js, JoystickReading* reading, uint32_t now_ticks_ms) {
     *reading = JoystickReading{};
@@ -70,14 +70,3 @@ int32_t joystick_direction(const JoystickCaps& caps, const JoystickReading& read
     return stick_heading_of(caps, reading.dwXpos, reading.dwYpos);
 }
 
-uint32_t hat_angle_from_bits(uint32_t bits) {
-    int32_t dx = 0, dy = 0;
-    if (bits & hat_bit_right) dx += 1;
-    if (bits & hat_bit_left) dx -= 1;
-    if (bits & hat_bit_down) dy += 1;
-    if (bits & hat_bit_up) dy -= 1;
-    // Indexed by (dy + 1) * 3 + (dx + 1): rows up, level, down; columns left, none, right.
-    constexpr uint32_t angles[9] = { 31500u, 0u, 4500u, 27000u, hat_centred, 9000u,
-                                     22500u, 18000u, 13500u };
-    return angles[(dy + 1) * 3 + (dx + 1)];
-}

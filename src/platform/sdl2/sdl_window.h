@@ -1,0 +1,34 @@
+// Inside the SDL backend: the record behind GameWindow::backend, shared by the
+// window's files (creation, loop, presenting).
+#pragma once
+#include <SDL.h>
+#include <cstddef>
+#include <cstdint>
+#include "platform/sdl2/x11_sdl.h"
+#include "platform/window.h"
+
+// How the frame being drawn reaches the screen.
+enum class Presenting { Nothing, Surface, ConvertedSurface, X11Image };
+
+struct SdlWindow {
+    SDL_Window* window;
+    Presenting presenting;      // for the frame being drawn, Nothing between frames
+    SDL_Surface* surface;       // the window surface, when there is one
+    uint32_t* frame;            // the frame in 0x00RRGGBB when the screen takes another format
+    size_t frame_capacity;      // pixels frame has room for
+    int32_t frame_width, frame_height;
+    bool through_x11;           // SDL has no surface format for the window: shown through Xlib
+    X11Image x11;               // the frame in the X11 window's own format
+    uint32_t tick_period_ms;    // 0 until the tick is started
+    uint64_t next_tick_ms;      // when the next tick falls due, in SDL's milliseconds
+    uint32_t events_since_tick; // events handled since the last tick
+    bool quit;                  // quit_window_loop was called
+    bool repaint;               // window_paint is due once the waiting input is handled
+    bool repaint_whole;         // ... and everything shown was lost
+    // Keys already down when the window took the focus: their presses were made
+    // elsewhere, so nothing they send counts until they are released. (SDL itself
+    // knows only keys pressed in its windows, and reports their repeats as such.)
+    X11Keymap held_before_focus;
+};
+
+inline SdlWindow* sdl_record(const GameWindow& w) { return static_cast<SdlWindow*>(w.backend); }

@@ -1,0 +1,94 @@
+// The window over SDL: creation, showing, fullscreen, focus and tear-down. The
+// loop and presenting are in loop_sdl.cpp and present_sdl.cpp.
+#include <cstdlib>
+#include "platform/sdl2/sdl_window.h"
+
+// Keys already down when the focus comes, pressed in another window or before
+// this one was shown: their auto-repeat reaches this window as a fresh press.
+// Noted as the focus event is queued, before the events after it are read, so
+// that a key pressed once the window has the focus is never taken for one of them.
+static int SDLCALL note_keys_at_focus(void* record, SDL_Event* e) {
+    SdlWindow* s = static_cast<SdlWindow*>(record);
+    if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED ||
+        e->window.windowID != SDL_GetWindowID(s->window))
+        return 1;
+    x11_keys_down(s->window, &s->held_before_focus);
+    return 1;
+}
+
+bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_width, int32_t min_height,
+                        const char** reason) {
+    *w = GameWindow{ nullptr, nullptr };
+    SdlWindow* s = static_cast<SdlWindow*>(calloc(1, sizeof(SdlWindow)));
+    if (!s) {
+        *reason = "out of memory";
+        return false;
+    }
+    // NOTE: by default SDL backs the window surface on X11 with an OpenGL texture.
+    // Mesa's software GL then crashes presenting into a window of 32767 x 32767
+    // (more than 4 GiB of pixels), and under Xvfb the plain X11 image is 8 times
+    // faster to present; the window surface is meant to need no renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // X11 window managers put the frame's top-left corner where the window asks to
+    // be (north-west gravity); without a window manager there is no frame.
+    s->window = SDL_CreateWindow("Wimbo Dash", p.x, p.y, p.client_width, p.client_height,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s->window) {
+        *reason = SDL_GetError();
+        free(s);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(s->window, min_width > 0 ? min_width : 1, min_height > 0 ? min_height : 1);
+    // Decided once, at a size any surface has room for: a surface refused later
+    // (a window of absurd size) leaves the window unpainted instead.
+    s->through_x11 = SDL_GetWindowSurface(s->window) == nullptr;
+    SDL_AddEventWatch(note_keys_at_focus, s);
+    w->native = s->window;
+    w->backend = s;
+    return true;
+}
+
+bool start_window_timer(GameWindow* w, uint32_t period_ms) {
+    SdlWindow* s = sdl_record(*w);
+    if (!s || period_ms == 0) return false;
+    s->tick_period_ms = period_ms;
+    s->next_tick_ms = SDL_GetTicks64() + period_ms;
+    return true;
+}
+
+void show_game_window(GameWindow* w) {
+    SdlWindow* s = sdl_record(*w);
+    if (!s) return;
+    SDL_ShowWindow(s->window);
+    // Without a window manager nobody hands the new window the keyboard.
+    SDL_RaiseWindow(s->window);
+    SDL_SetWindowInputFocus(s->window);
+    s->repaint = true;
+    s->repaint_whole = true;
+}
+
+bool window_is_active(const GameWindow& w) {
+    const SdlWindow* s = sdl_record(w);
+    return s && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void toggle_fullscreen(GameWindow* w) {
+    SdlWindow* s = sdl_record(*w);
+    if (!s) return;
+    bool full = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(s->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    s->repaint = true;
+    s->repaint_whole = true;
+}
+
+void destroy_game_window(GameWindow* w) {
+    SdlWindow* s = sdl_record(*w);
+    if (s) {
+        SDL_DelEventWatch(note_keys_at_focus, s);
+        x11_free_image(s->window, &s->x11);
+        SDL_DestroyWindow(s->window);
+        free(s->frame);
+        free(s);
+    }
+    *w = GameWindow{ nullptr, nullptr };
+}

@@ -1,0 +1,255 @@
+// Xlib under the SDL backend, for what SDL leaves out on X11 (see x11_sdl.h).
+#include "platform/sdl2/x11_sdl.h"
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool x11_of(SDL_Window* window, Display** display, Window* xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return true;
+}
+
+// Whether the running window manager lists the atom among what it supports.
+bool wm_supports(Display* d, Atom wanted) {
+    const Atom supported = XInternAtom(d, "_NET_SUPPORTED", True);
+    if (supported == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &left,
+                           &data) == Success &&
+        data && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; i++) found = atoms[i] == wanted;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+bool read_extents(Display* d, Window w, Atom extents, WindowFrame* frame) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool got = false;
+    if (XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &left, &data) == Success &&
+        data && format == 32 && count == 4) {
+        const long* v = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+        *frame = WindowFrame{ static_cast<int32_t>(v[0]), static_cast<int32_t>(v[2]), static_cast<int32_t>(v[1]),
+                              static_cast<int32_t>(v[3]) };
+        got = true;
+    }
+    if (data) XFree(data);
+    return got;
+}
+
+// Bits of one 8-bit channel placed under a visual's mask: the top bits when the
+// mask is narrower, the bits repeated when it is wider (8 to 10 bits).
+struct Channel {
+    int shift, bits;
+};
+
+Channel channel_of(unsigned long mask) {
+    Channel c = { 0, 0 };
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        c.shift++;
+    }
+    while (mask & 1) {
+        mask >>= 1;
+        c.bits++;
+    }
+    return c;
+}
+
+inline uint32_t place(uint32_t v8, Channel c) {
+    const uint32_t v = c.bits <= 8 ? v8 >> (8 - c.bits) : (v8 << (c.bits - 8)) | (v8 >> (16 - c.bits));
+    return v << c.shift;
+}
+
+void convert_rect(const XImage* image, const uint32_t* frame, int32_t stride, const Rect& r) {
+    const Channel red = channel_of(image->red_mask), green = channel_of(image->green_mask),
+                  blue = channel_of(image->blue_mask);
+    for (int32_t y = r.top; y < r.bottom; y++) {
+        const uint32_t* from = frame + static_cast<int64_t>(y) * stride;
+        char* row = image->data + static_cast<int64_t>(y) * image->bytes_per_line;
+        for (int32_t x = r.left; x < r.right; x++) {
+            const uint32_t p = from[x];
+            const uint32_t word = place(p >> 16 & 0xFF, red) | place(p >> 8 & 0xFF, green) | place(p & 0xFF, blue);
+            if (image->bits_per_pixel == 32) {
+                reinterpret_cast<uint32_t*>(row)[x] = word;
+            } else {
+                reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(word);
+            }
+        }
+    }
+}
+
+// An image of w x h in the window's visual, kept while the size stays.
+XImage* image_for(Display* d, Window w, X11Image* held, int32_t width, int32_t height) {
+    XImage* image = static_cast<XImage*>(held->image);
+    if (image && image->width == width && image->height == height) return image;
+    if (image) {
+        image->data = nullptr;  // the pixels are ours
+        XDestroyImage(image);
+        held->image = nullptr;
+    }
+    XWindowAttributes attributes;
+    // SDL gives a DirectColor window a colormap of straight ramps, so it takes
+    // pixels as a TrueColor one does.
+    if (!XGetWindowAttributes(d, w, &attributes) ||
+        (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
+        return nullptr;
+    image = XCreateImage(d, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0, nullptr,
+                         static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (!image) return nullptr;
+    const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
+    if (image->bits_per_pixel != 32 && image->bits_per_pixel != 16) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    if (bytes > held->capacity) {
+        uint8_t* grown = static_cast<uint8_t*>(realloc(held->data, bytes));
+        if (!grown) {
+            XDestroyImage(image);
+            return nullptr;
+        }
+        held->data = grown;
+        held->capacity = bytes;
+    }
+    image->data = reinterpret_cast<char*>(held->data);
+    // The words are written in this machine's order; Xlib swaps them for the server if it must.
+    const uint16_t probe = 1;
+    image->byte_order = *reinterpret_cast<const uint8_t*>(&probe) == 1 ? LSBFirst : MSBFirst;
+    held->image = image;
+    return image;
+}
+
+}  // namespace
+
+bool x11_frame_extents(SDL_Window* window, uint32_t timeout_ms, WindowFrame* frame) {
+    *frame = WindowFrame{};
+    Display* d = nullptr;
+    Window w = 0;
+    if (!x11_of(window, &d, &w)) return false;
+    const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", True);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", True);
+    if (request == None || extents == None || !wm_supports(d, request)) return false;
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+    // The window manager answers by setting the property on the window.
+    const uint64_t give_up = SDL_GetTicks64() + timeout_ms;
+    for (;;) {
+        XSync(d, False);
+        if (read_extents(d, w, extents, frame)) return true;
+        if (SDL_GetTicks64() >= give_up) return false;
+        SDL_Delay(2);
+    }
+}
+
+bool x11_present(SDL_Window* window, X11Image* held, const uint32_t* frame, int32_t stride, int32_t w, int32_t h,
+                 const Rect* rects, int32_t count) {
+    Display* d = nullptr;
+    Window xw = 0;
+    if (!x11_of(window, &d, &xw)) return false;
+    XImage* image = image_for(d, xw, held, w, h);
+    if (!image) return false;
+    if (!held->gc) held->gc = XCreateGC(d, xw, 0, nullptr);
+    GC gc = static_cast<GC>(held->gc);
+    for (int32_t i = 0; i < count; i++) {
+        const Rect r = { rects[i].left < 0 ? 0 : rects[i].left, rects[i].top < 0 ? 0 : rects[i].top,
+                         rects[i].right > w ? w : rects[i].right, rects[i].bottom > h ? h : rects[i].bottom };
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        convert_rect(image, frame, stride, r);
+        XPutImage(d, xw, gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                  static_cast<unsigned>(r.bottom - r.top));
+    }
+    XFlush(d);
+    return true;
+}
+
+void x11_free_image(SDL_Window* window, X11Image* held) {
+    Display* d = nullptr;
+    Window xw = 0;
+    const bool x11 = x11_of(window, &d, &xw);
+    if (XImage* image = static_cast<XImage*>(held->image)) {
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    if (held->gc && x11) XFreeGC(d, static_cast<GC>(held->gc));
+    free(held->data);
+    *held = X11Image{};
+}
+
+// The X keysym of an SDL key code, for the keys the window reacts to; 0 for others.
+static KeySym keysym_of(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN: return XK_Return;
+    case SDLK_KP_ENTER: return XK_KP_Enter;
+    case SDLK_ESCAPE: return XK_Escape;
+    case SDLK_SPACE: return XK_space;
+    case SDLK_LEFT: return XK_Left;
+    case SDLK_UP: return XK_Up;
+    case SDLK_RIGHT: return XK_Right;
+    case SDLK_DOWN: return XK_Down;
+    case SDLK_p: return XK_p;
+    case SDLK_r: return XK_r;
+    case SDLK_F11: return XK_F11;
+    default: return 0;
+    }
+}
+
+bool x11_keys_down(SDL_Window* window, X11Keymap* keys) {
+    memset(keys->bits, 0, sizeof keys->bits);
+    Display* d = nullptr;
+    Window w = 0;
+    if (!x11_of(window, &d, &w)) return false;
+    char bits[32];
+    XQueryKeymap(d, bits);
+    memcpy(keys->bits, bits, sizeof keys->bits);
+    return true;
+}
+
+bool x11_unmark_released(SDL_Window* window, X11Keymap* keys) {
+    bool any = false;
+    for (uint8_t b : keys->bits) any = any || b != 0;
+    if (!any) return false;
+    X11Keymap now;
+    if (!x11_keys_down(window, &now)) return false;
+    any = false;
+    for (size_t i = 0; i < sizeof keys->bits; i++) {
+        keys->bits[i] &= now.bits[i];
+        any = any || keys->bits[i] != 0;
+    }
+    return any;
+}
+
+bool x11_key_marked(SDL_Window* window, X11Keymap* keys, SDL_Keycode key, bool forget) {
+    Display* d = nullptr;
+    Window w = 0;
+    const KeySym sym = keysym_of(key);
+    if (sym == 0 || !x11_of(window, &d, &w)) return false;
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) return false;
+    const uint8_t bit = static_cast<uint8_t>(1u << (code % 8));
+    const bool marked = (keys->bits[code / 8] & bit) != 0;
+    if (forget) keys->bits[code / 8] &= static_cast<uint8_t>(~bit);
+    return marked;
+}

@@ -1,0 +1,42 @@
+// Inside the SDL backend: Xlib on SDL's own connection for what SDL 2.26 cannot do
+// on X11: the frame a window manager will add, windows without an SDL surface
+// format, and keys already down at the focus (SDL takes their auto-repeat as a press).
+#pragma once
+#include <SDL.h>
+#include <cstddef>
+#include <cstdint>
+#include "platform/window.h"
+
+// An image in the window's own pixel format, grown as the window grows.
+struct X11Image {
+    void* image;       // XImage*, null until first needed
+    void* gc;          // GC for the window
+    uint8_t* data;     // the image's pixels
+    size_t capacity;   // bytes data has room for
+};
+
+// The frame the window manager will put round window, asked for with
+// _NET_REQUEST_FRAME_EXTENTS and waited for at most timeout_ms. False when the
+// window is not an X11 one or no window manager answers (then *frame is 0).
+bool x11_frame_extents(SDL_Window* window, uint32_t timeout_ms, WindowFrame* frame);
+// Shows the given rectangles of frame (0x00RRGGBB, stride pixels a row, w x h) in
+// the X11 window. False when the window is not X11 or its visual is not 16- or
+// 32-bit true colour.
+bool x11_present(SDL_Window* window, X11Image* image, const uint32_t* frame, int32_t stride, int32_t w, int32_t h,
+                 const Rect* rects, int32_t count);
+// Frees what x11_present took; safe to repeat.
+void x11_free_image(SDL_Window* window, X11Image* image);
+
+// The keyboard's keys that are down now, one bit per X key code.
+struct X11Keymap {
+    uint8_t bits[32];
+};
+
+// Fills *keys with the keys down now; false (all up) when the window is not X11.
+bool x11_keys_down(SDL_Window* window, X11Keymap* keys);
+// Clears the marks of keys that are up now (SDL reports no release of a key it
+// never saw pressed); false when no mark is left.
+bool x11_unmark_released(SDL_Window* window, X11Keymap* keys);
+// Whether the key of an SDL key code is marked in keys; with forget, its mark is
+// cleared. False for keys that cannot be told (not X11, no such key).
+bool x11_key_marked(SDL_Window* window, X11Keymap* keys, SDL_Keycode key, bool forget);
