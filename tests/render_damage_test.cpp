@@ -154,14 +154,16 @@ protected:
         return uint32_t(random_state >> 32);
     }
 
-    // What the game does after each match operation: a stage reset lays out the
-    // backdrop and is painted whole.
+    // What the game does after each match operation: the trails the steps
+    // marked are repainted, a stage reset lays out the backdrop and is painted whole.
     void apply_events() {
+        damage_trail_marks(&damage, &lab.events.trails);
         if (lab.events.stage_reset) {
             lay_out_backdrop(lab.arena, &scenery, lab.match.stage);
             damage_layout(&damage);
         }
-        lab.events = MatchEvents{ &scenery.image, false, SoundCue::Keep };
+        lab.events.stage_reset = false;
+        lab.events.sound = SoundCue::Keep;
     }
 
     void start(int32_t monitor_w, int32_t monitor_h, int32_t stage) {
@@ -207,16 +209,8 @@ protected:
         queue_turn(m, free_run(a, p.x, p.y, right, 10000) >= free_run(a, p.x, p.y, left, 10000) ? right : left);
     }
 
-    // One step, with its trail marks noted as the game notes them.
-    void step() {
-        Match& m = lab.match;
-        const Goat before[2] = { m.goats[0], m.goats[1] };
-        step_match(lab.arena, m, &lab.events);
-        apply_events();
-        for (int32_t g = 0; g < 2; g++)
-            if (m.goats[g].x != before[g].x || m.goats[g].y != before[g].y)
-                damage_trail(&damage, m.goats[g].x, m.goats[g].y);
-    }
+    // One step, its trail marks left for the paint to pick up as the game's are.
+    void step() { step_match(lab.arena, lab.match, &lab.events); }
 
     // A stage start: from Won, Lost or Drawn it resets the stage (and may bring
     // another picture), from Ready or Paused it only changes the state.
@@ -287,6 +281,7 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
             last_choice = scenery.catalogue.picture_choice;
             pictures_seen++;
         }
+        apply_events();  // as after the game's tick, before its paint
         ClientRects shown;
         paint_damage(&damage, a, m, scenery, &part,
                      PixelView{ client->pixels.data(), client->width, client->height, client->width }, &shown);
@@ -317,6 +312,7 @@ TEST_F(PartialPaints, RunningPaintsPresentOnlyALittle) {
     for (int32_t tick = 0; tick < 300 && lab.match.state == Running; tick++) {
         steer();
         step();
+        apply_events();
         paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);
         int64_t pixels = 0;
         for (int32_t i = 0; i < shown.count; i++)

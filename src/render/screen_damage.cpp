@@ -119,6 +119,16 @@ void damage_trail(ScreenDamage* d, int32_t x, int32_t y) {
     damage_rect(d, Rect{ arena_left + x, arena_top + y, arena_left + x + 2, arena_top + y + 2 });
 }
 
+void damage_trail_marks(ScreenDamage* d, TrailMarks* marks) {
+    if (marks->count <= trail_mark_capacity) {
+        for (int32_t i = 0; i < marks->count; i++) damage_trail(d, marks->at[i].x, marks->at[i].y);
+    } else {
+        damage_rect(d, Rect{ arena_left + marks->left, arena_top + marks->top, arena_left + marks->right + 2,
+                             arena_top + marks->bottom + 2 });
+    }
+    marks->count = 0;
+}
+
 Rect layout_rect_in_client(Rect r, int32_t lw, int32_t lh, int32_t cw, int32_t ch) {
     if (lw <= 0 || lh <= 0 || cw <= 0 || ch <= 0) return Rect{ 0, 0, 0, 0 };
     r = intersection(r, Rect{ 0, 0, lw, lh });

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "core/arena.h"
 #include "core/match.h"
+#include "core/match_rules.h"
 #include "render/scenery.h"
 #include "render/screen.h"
 #include "render/surface.h"
@@ -39,6 +40,9 @@ void damage_rect(ScreenDamage* d, Rect r);
 // A trail mark at arena position (x, y): the position and the pixel right of or
 // below it that the mark may also colour.
 void damage_trail(ScreenDamage* d, int32_t x, int32_t y);
+// Every trail mark the steps recorded (as a box round them when there were more
+// than the record holds one by one), and clears the record.
+void damage_trail_marks(ScreenDamage* d, TrailMarks* marks);
 
 // The client rectangles a paint must present, at most damage_capacity.
 struct ClientRects {

@@ -42,7 +42,7 @@ static void apply_events(Soak* s) {
         lay_out_backdrop(s->arenas[s->arena_index], &screen.scenery, s->match.stage);
         damage_layout(&screen.damage);
     }
-    screen.events = MatchEvents{ &screen.scenery.image, false, SoundCue::Keep };
+    screen.events = MatchEvents{ &screen.scenery.image, false, SoundCue::Keep, {} };
 }
 
 static bool start_screen(SoakScreen* screen, size_t image_words, size_t layout) {
