@@ -9,10 +9,6 @@
 // jingle once; each replaces whatever sounded before.
 enum class SoundCue : int32_t { Keep, Stop, RunningLoop, WinJingle, LoseJingle };
 
-// What the match operations did beyond their own records, for the caller to apply
-// in this order after each call: the stage reset first (its backdrop and picture),
-// then the sound. Trail pixels go straight into image. A null MatchEvents records
-// nothing: the self-check and the headless lab's traces need no picture or sound.
 // Where steps painted trails into the image since the caller last cleared count,
 // so that only those pixels need showing again: each marked position (its mark
 // may also colour the pixel right of or below it), the first trail_mark_capacity
@@ -24,6 +20,10 @@ struct TrailMarks {
     int32_t left, top, right, bottom;  // positions round every mark, all four included
 };
 
+// What the match operations did beyond their own records, for the caller to apply
+// in this order after each call: the stage reset first (its backdrop and picture),
+// then the sound. Trail pixels go straight into image. A null MatchEvents records
+// nothing: the self-check and the headless lab's traces need no picture or sound.
 struct MatchEvents {
     ArenaImage* image;  // where trails are painted; null (or no pixels) when there is no picture
     bool stage_reset;   // the arena was laid out afresh for m.stage
