@@ -1,5 +1,7 @@
 // Cost of one whole paint (compose the layout, present it into the client area)
-// on a 1920 x 1080 monitor's layout, as a ratio to one memcpy of the ScreenBuffer.
+// on a 1920 x 1080 monitor's layout, as a ratio to one memcpy of the ScreenBuffer,
+// and of the paint after one running step that composes and presents only what
+// the step changed.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "core/match.h"
 #include "render/scenery.h"
 #include "render/screen.h"
+#include "render/screen_damage.h"
 
 // Every heap request of the process is counted, so the benchmark can show that a
 // paint takes none. glibc lets a program supply malloc and reach its own below.
@@ -100,6 +103,45 @@ void paint(benchmark::State& state, PaintWorld* w, int32_t client_w, int32_t cli
     state.counters["allocs_per_paint"] = static_cast<double>(requests) / iterations;
 }
 
+// One step of a running match per paint: both goats move a pixel, mark their
+// trails and the score counts; only that is composed and presented.
+void running_paint(benchmark::State& state, PaintWorld* w, int32_t client_w, int32_t client_h) {
+    std::vector<uint32_t> client(static_cast<size_t>(client_w) * client_h, 0);
+    const PixelView view{ client.data(), client_w, client_h, client_w };
+    const Arena& a = w->arena;
+    Match m = w->match;
+    m.state = Running;
+    ScreenDamage damage{};
+    ClientRects shown;
+    paint_damage(&damage, a, m, w->scenery, &w->screen, view, &shown);
+    uint64_t requests = 0, pixels = 0;
+    int32_t i = 0;
+    const Clock::time_point t0 = Clock::now();
+    for (auto _ : state) {
+        const uint64_t before = heap_requests;
+        const int32_t x = 701 + i++ % 600;
+        m.goats[player_goat].x = m.goats[enemy_goat].x = x;
+        m.goats[enemy_goat].heading = Right;
+        mark_trail(w->arena, &w->scenery.image, player_goat, Right, x, a.player_start_y);
+        mark_trail(w->arena, &w->scenery.image, enemy_goat, Right, x, a.enemy_start_y);
+        damage_trail(&damage, x, a.player_start_y);
+        damage_trail(&damage, x, a.enemy_start_y);
+        m.score += 1;
+        m.steps += 1;
+        paint_damage(&damage, a, m, w->scenery, &w->screen, view, &shown);
+        requests += heap_requests - before;
+        for (int32_t k = 0; k < shown.count; k++)
+            pixels += static_cast<uint64_t>(shown.rects[k].right - shown.rects[k].left) *
+                      static_cast<uint64_t>(shown.rects[k].bottom - shown.rects[k].top);
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["x_memcpy"] = ns / iterations / w->baseline_ns;
+    state.counters["allocs_per_paint"] = static_cast<double>(requests) / iterations;
+    state.counters["client_pixels_per_paint"] = static_cast<double>(pixels) / iterations;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +153,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("baseline_memcpy_screen_buffer", baseline, &w)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("paint_same_size", paint, &w, cw, ch)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("paint_1.5x_larger", paint, &w, cw * 3 / 2, ch * 3 / 2)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("running_step_paint_same_size", running_paint, &w, cw, ch)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("running_step_paint_fullscreen_1920x1080", running_paint, &w, 1920, 1080)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

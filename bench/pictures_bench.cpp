@@ -1,6 +1,7 @@
 // Stage pictures: composing a 6000 x 4000 photograph onto a 1340 x 750 arena as a
 // ratio to a full-size libjpeg-turbo decode of the same file, the compose's peak
-// memory, and the start-up scan of 100 pictures as a ratio to decoding them.
+// memory, the start-up scan of 100 pictures as a ratio to decoding them, and a
+// stage start that brings the big picture with and without decoding it ahead.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "render/picture_prefetch.h"
 #include "render/scenery.h"
+#include "render/screen.h"
 #include "render/stage_pictures.h"
 
 namespace {
@@ -182,6 +185,68 @@ void BM_ComposeVsFullDecode(benchmark::State& state) {
     state.counters["floor_ratio"] = eighth_total / decode_total;
 }
 BENCHMARK(BM_ComposeVsFullDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+
+// A stage start that brings the 6000 x 4000 picture, up to its first whole
+// frame (the layout composed and presented at the same size): composing the
+// picture on the spot (baseline), against taking the backdrop the worker
+// decoded while the stage before was played. ratio is with / without.
+void BM_StageStartWithPrefetch(benchmark::State& state) {
+    PictureWorld& w = world();
+    Arena& a = w.arena;
+    a.client_width = a.width + 49;
+    a.client_height = a.height + 244;
+    Match m{};
+    m.stage = 1;
+    m.steps_per_second = 112;
+    m.goats[0] = Goat{ 0, 410, Right, -1 };
+    m.goats[1] = Goat{ 0, 360, Right, -1 };
+    ScreenBuffer screen{};
+    if (!create_screen_buffer(&screen, a)) abort();
+    std::vector<uint32_t> client(static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height));
+    const PixelView view = { client.data(), screen.width, screen.height, screen.width };
+    PicturePrefetch prefetch{};
+    if (!start_picture_prefetch(&prefetch, a, &w.scenery.catalogue)) abort();
+    auto forget = [&w] {
+        free(w.scenery.backdrop.pixels);
+        w.scenery.backdrop.pixels = nullptr;
+        w.scenery.catalogue.picture_choice = 0;
+    };
+    double without_total = 0, with_total = 0;
+    for (auto _ : state) {
+        forget();
+        Clock::time_point t = Clock::now();
+        compose_stage_picture(a, &w.scenery, 1);
+        paint_backdrop(a, &w.scenery);
+        compose_screen(a, m, w.scenery, &screen);
+        present_screen(screen, view);
+        const double without = seconds_since(t);
+
+        forget();
+        prefetch_next_stage_picture(&prefetch, 0);  // asked for while "stage 0" is played
+        {
+            std::unique_lock<std::mutex> hold(prefetch.lock);
+            prefetch.done.wait(hold, [&prefetch] { return prefetch.wanted == 0 && prefetch.working == 0; });
+        }
+        t = Clock::now();
+        compose_stage_picture_prefetched(a, &w.scenery, &prefetch, 1);
+        paint_backdrop(a, &w.scenery);
+        compose_screen(a, m, w.scenery, &screen);
+        present_screen(screen, view);
+        const double with = seconds_since(t);
+        if (!w.scenery.backdrop.pixels) abort();
+        without_total += without;
+        with_total += with;
+        state.SetIterationTime(with);
+    }
+    stop_picture_prefetch(&prefetch);
+    free_screen_buffer(&screen);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["without_ms"] = 1000 * without_total / n;
+    state.counters["with_ms"] = 1000 * with_total / n;
+    state.counters["ratio"] = with_total / without_total;
+}
+BENCHMARK(BM_StageStartWithPrefetch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 
 void BM_ScanVsDecode100(benchmark::State& state) {

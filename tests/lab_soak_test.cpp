@@ -130,6 +130,25 @@ TEST_F(SoakInvariants, HeapWatchSeesAnAllocationBetweenSteps) {
     EXPECT_EQ(run_soak_steps(&soak, 50, &finished), HeapAllocated);
 }
 
+TEST_F(SoakInvariants, AStalePixelLeftByAPartialPaintIsCaught) {
+    bool finished = false;
+    // Up to the step whose paint is compared with a whole one, in a running match
+    // whose next paint is partial.
+    for (int i = 0; i < 2000; i++) {
+        const SoakScreen& screen = soak.screen;
+        if (soak.totals.paints % 16 == 15 && screen.steps_to_paint == 1 && screen.damage.layout_kept &&
+            soak.match.state == Running)
+            break;
+        ASSERT_EQ(run_soak_steps(&soak, 1, &finished), NoFault);
+    }
+    ASSERT_EQ(soak.totals.paints % 16, 15u);
+    const uint64_t compared = soak.totals.screen_checks;
+    soak.screen.part.pixels[0] ^= 0x00FFFFFFu;  // the title's corner, which no step changes
+    EXPECT_EQ(run_soak_steps(&soak, 1, &finished), ScreenDiffers);
+    EXPECT_EQ(soak.totals.screen_checks, compared + 1);
+    EXPECT_EQ(soak.failure.fault, ScreenDiffers);
+}
+
 // Plays matches until the limit; returns the totals.
 static SoakTotals play_matches(uint64_t seed, uint64_t matches, Soak* soak) {
     EXPECT_TRUE(start_soak(soak, seed, matches));
@@ -151,6 +170,7 @@ TEST(Soak, CleanRunCountsEveryStepAndStopsAtTheMatchLimit) {
     // Four invariants per step and per match start, the heap not being watched.
     EXPECT_EQ(t.checks, 4 * (t.steps + t.matches));
     EXPECT_GT(t.won + t.lost + t.drawn, 0u) << "attempts end and are continued";
+    EXPECT_GT(t.screen_checks, t.steps / 100) << "partial paints are compared with whole ones";
     end_soak(&soak);
 }
 

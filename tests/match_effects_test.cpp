@@ -17,7 +17,7 @@ TEST(MatchEffects, StageResetLaysOutAFreshBackdropOverTheTrails) {
     scenery.image.pixels = pixels.data();
     Match m;
     m.stage = 1;
-    MatchEvents events = { &scenery.image, true, SoundCue::Keep };
+    MatchEvents events = { &scenery.image, true, SoundCue::Keep, {} };
     apply_match_events(a, m, &events, &scenery, nullptr);
     EXPECT_EQ(pixels[cell_index(a, 0, 0)], border_colour);
     EXPECT_EQ(pixels[cell_index(a, 5, 5)], paper_colour);
@@ -47,7 +47,7 @@ TEST(MatchEffects, EachSoundCueBecomesItsRequest) {
     Match m;
     for (const auto& c : cases) {
         SoundPlayer player = { &bank, WinJingle, 0 };
-        MatchEvents events = { nullptr, false, c.cue };
+        MatchEvents events = { nullptr, false, c.cue, {} };
         apply_match_events(a, m, &events, nullptr, &player);
         EXPECT_EQ(player.kind, c.kind) << static_cast<int>(c.cue);
         EXPECT_EQ(player.looping, c.looping) << static_cast<int>(c.cue);

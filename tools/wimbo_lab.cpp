@@ -59,8 +59,11 @@ static const char* const usage_text =
     "      stage's reset, that a running match keeps both goats in the arena,\n"
     "      that the score is the stage's start score plus the steps survived,\n"
     "      that the generator's state is not 0 and that nothing was allocated\n"
-    "      on the heap since start-up. Prints the steps run, the matches played\n"
-    "      and the invariants checked. The first broken invariant ends the soak\n"
+    "      on the heap since start-up. The window's layout is painted as the\n"
+    "      game paints it, only what changed, after every one to six steps;\n"
+    "      every sixteenth paint must equal a whole paint pixel for pixel.\n"
+    "      Prints the steps run, the matches played, the invariants checked and\n"
+    "      the paints. The first broken invariant ends the soak\n"
     "      with exit code 3 and the --seed that replays its match.\n"
     "      --minutes M  may be a fraction: 0.5 is 30 seconds\n"
     "      --seed S     0 to 18446744073709551615; by default from the clock\n"
@@ -225,6 +228,8 @@ static int run_soak(int argc, char** argv) {
     printf("soak: %.0f steps, %.1f matches and %.0f invariant checks per minute\n",
            static_cast<double>(t.steps) / minutes, static_cast<double>(t.matches) / minutes,
            static_cast<double>(t.checks) / minutes);
+    printf("soak: %" PRIu64 " partial paints, %" PRIu64 " of them compared with a whole paint\n", t.paints,
+           t.screen_checks);
     int code = 0;
     if (fault != NoFault) {
         const SoakFailure& f = soak.failure;

@@ -10,8 +10,10 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "render/picture_prefetch.h"
 #include "render/scenery.h"
 #include "render/screen.h"
+#include "render/screen_damage.h"
 #include "sound/sound.h"
 
 constexpr uint32_t tick_period_ms = 10;
@@ -33,6 +35,10 @@ struct WindowOwner {
     ScreenBuffer screen;
     JoystickState joystick;
     GameWindow window;
+    ScreenDamage damage;        // what changed since the last paint
+    PicturePrefetch prefetch;   // the next stage's picture, decoded while this one is played
+    bool prefetching;
+    bool sound_tried;           // the sound output is opened after the first frame
     int exit_code;
 };
 
@@ -40,7 +46,29 @@ using Game = WindowOwner;
 
 static double now_ms(const Game& g) { return time_now_ms(*g.match, read_counter()); }
 
-static void apply_events(Game& g) { apply_match_events(*g.arena, *g.match, &g.events, &g.scenery, &g.sound); }
+// Besides the picture and the sound: the trails the steps marked are repainted,
+// and a stage reset, with its backdrop laid out, repaints everything. A new
+// picture comes from the prefetch when it has it; the next is asked for then.
+static void apply_events(Game& g) {
+    damage_trail_marks(&g.damage, &g.events.trails);
+    const bool reset = g.events.stage_reset;
+    if (reset) {
+        if (g.prefetching) compose_stage_picture_prefetched(*g.arena, &g.scenery, &g.prefetch, g.match->stage);
+        damage_layout(&g.damage);
+    }
+    apply_match_events(*g.arena, *g.match, &g.events, &g.scenery, &g.sound);
+    if (reset && g.prefetching) prefetch_next_stage_picture(&g.prefetch, g.match->stage);
+}
+
+// Opening a sound output can take a tenth of a second on a machine without a
+// sound card; done after the first frame, the window shows without waiting.
+static void open_sound(Game& g) {
+    g.sound_tried = true;
+    const char* reason = "";
+    if (!open_audio(&reason)) return;  // refused: the game plays silently
+    // A loop the match asked for before the output was open sounds from now.
+    if (g.sound.kind == RunningLoop && g.sound.looping) play_sound_loop(&g.sound, RunningLoop);
+}
 
 static bool create_surfaces(Game& g) {
     g.scenery.image.pixels = static_cast<uint32_t*>(calloc(arena_cells(*g.arena), sizeof(uint32_t)));
@@ -54,14 +82,15 @@ static void release_resources(Game& g) {
     g.scenery.image.pixels = nullptr;
 }
 
-void window_paint(WindowOwner* g, bool) {
+void window_paint(WindowOwner* g, bool whole) {
+    if (whole) damage_client(&g->damage);
     PixelView client;
+    // Unpainted (minimised): the damage waits for the next paint.
     if (!begin_window_frame(&g->window, &client)) return;
-    compose_screen(*g->arena, *g->match, g->scenery, &g->screen);
-    present_screen(g->screen, client);
-    // The whole layout is recomposed each time, so the whole client is shown.
-    const Rect whole = { 0, 0, client.width, client.height };
-    end_window_frame(&g->window, &whole, 1);
+    ClientRects shown;
+    paint_damage(&g->damage, *g->arena, *g->match, g->scenery, &g->screen, client, &shown);
+    end_window_frame(&g->window, shown.rects, shown.count);
+    if (!g->sound_tried) open_sound(*g);
 }
 
 void window_tick(WindowOwner* g) {
@@ -136,8 +165,6 @@ int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& mon
     seed_rng(match, static_cast<uint32_t>(read_counter()));
     synthesize_sound_bank(bank);
     g.sound.bank = bank;
-    const char* audio_reason = "";
-    open_audio(&audio_reason);  // refused: the game plays silently
 
     int code = 1;
     if (!start_window(g, monitor)) {
@@ -147,6 +174,9 @@ int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& mon
     } else {
         char folder[picture_path_capacity];
         if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_pictures(&g.scenery.catalogue, folder);
+        // Only a second picture can ever be decoded ahead.
+        if (g.scenery.catalogue.picture_count >= 2)
+            g.prefetching = start_picture_prefetch(&g.prefetch, arena, &g.scenery.catalogue);
         restart_run(arena, match, &g.events);
         apply_events(g);
         if (!start_window_timer(&g.window, tick_period_ms)) {
@@ -157,6 +187,7 @@ int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& mon
     }
     stop_sound(&g.sound);
     destroy_game_window(&g.window);
+    stop_picture_prefetch(&g.prefetch);  // before the catalogue it reads goes
     release_resources(g);
     close_audio();
     return code;

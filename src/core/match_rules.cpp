@@ -66,6 +66,24 @@ static void finish(Match& m, MatchEvents* events, MatchState state) {
     cue_sound(events, state == Won ? SoundCue::WinJingle : state == Lost ? SoundCue::LoseJingle : SoundCue::Stop);
 }
 
+// Marks goat g's trail and notes where, when the trail reaches an image.
+static void mark(Arena& a, MatchEvents* events, int32_t g, int32_t heading, int32_t x, int32_t y) {
+    ArenaImage* image = arena_image(events);
+    mark_trail(a, image, g, heading, x, y);
+    if (!image || !image->pixels) return;
+    TrailMarks& t = events->trails;
+    if (t.count < trail_mark_capacity) t.at[t.count] = Position{ x, y };
+    if (t.count == 0) {
+        t.left = t.right = x;
+        t.top = t.bottom = y;
+    }
+    if (x < t.left) t.left = x;
+    if (x > t.right) t.right = x;
+    if (y < t.top) t.top = y;
+    if (y > t.bottom) t.bottom = y;
+    if (t.count < INT32_MAX) t.count++;
+}
+
 void step_match(Arena& a, Match& m, MatchEvents* events) {
     Goat& p = m.goats[player_goat];
     Goat& e = m.goats[enemy_goat];
@@ -99,7 +117,7 @@ void step_match(Arena& a, Match& m, MatchEvents* events) {
         e.x = ex;
         e.y = ey;
         m.steps += 1;
-        mark_trail(a, arena_image(events), enemy_goat, e.heading, ex, ey);
+        mark(a, events, enemy_goat, e.heading, ex, ey);
         finish(m, events, Lost);
         return;
     }
@@ -108,7 +126,7 @@ void step_match(Arena& a, Match& m, MatchEvents* events) {
     p.x = px;
     p.y = py;
     m.steps += 1;
-    mark_trail(a, arena_image(events), player_goat, p.heading, px, py);
+    mark(a, events, player_goat, p.heading, px, py);
     m.score += 1;
     if (!enemy_free) {
         finish(m, events, Won);
@@ -116,5 +134,5 @@ void step_match(Arena& a, Match& m, MatchEvents* events) {
     }
     e.x = ex;
     e.y = ey;
-    mark_trail(a, arena_image(events), enemy_goat, e.heading, ex, ey);
+    mark(a, events, enemy_goat, e.heading, ex, ey);
 }

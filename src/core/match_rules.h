@@ -9,6 +9,17 @@
 // jingle once; each replaces whatever sounded before.
 enum class SoundCue : int32_t { Keep, Stop, RunningLoop, WinJingle, LoseJingle };
 
+// Where steps painted trails into the image since the caller last cleared count,
+// so that only those pixels need showing again: each marked position (its mark
+// may also colour the pixel right of or below it), the first trail_mark_capacity
+// one by one and all of them in a box.
+constexpr int32_t trail_mark_capacity = 32;
+struct TrailMarks {
+    Position at[trail_mark_capacity];
+    int32_t count;                     // marks since cleared; beyond the capacity only the box holds them
+    int32_t left, top, right, bottom;  // positions round every mark, all four included
+};
+
 // What the match operations did beyond their own records, for the caller to apply
 // in this order after each call: the stage reset first (its backdrop and picture),
 // then the sound. Trail pixels go straight into image. A null MatchEvents records
@@ -17,6 +28,7 @@ struct MatchEvents {
     ArenaImage* image;  // where trails are painted; null (or no pixels) when there is no picture
     bool stage_reset;   // the arena was laid out afresh for m.stage
     SoundCue sound;     // the last sound asked for
+    TrailMarks trails;  // recorded only while there is an image
 };
 
 // Lays the current stage out afresh: empty grid, a stage reset recorded, goats at the

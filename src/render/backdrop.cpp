@@ -14,6 +14,10 @@ void paint_backdrop(const Arena& a, Scenery* scenery) {
         memcpy(pixels, scenery->backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
         return;
     }
+    paint_graph_paper(a, pixels);
+}
+
+void paint_graph_paper(const Arena& a, uint32_t* pixels) {
     for (int32_t y = 0; y <= a.height; y++) {
         uint32_t* row = pixels + static_cast<int64_t>(y) * a.stride;
         if (y == 0 || y == a.height) {

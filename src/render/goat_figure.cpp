@@ -43,6 +43,29 @@ Point goat_anchor(int32_t x, int32_t y) {
     return Point{ x == 0 ? 35 : 24 + x, 158 + y };
 }
 
+Rect goat_figure_box(int32_t x, int32_t y, int32_t heading) {
+    if (!is_heading(heading)) return Rect{ 0, 0, 0, 0 };
+    const int32_t dx = heading_steps[heading].dx;
+    const int32_t dy = heading_steps[heading].dy;
+    const Point anchor = goat_anchor(x, y);
+    Rect box = { INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN };
+    for (const FigurePolygon& poly : figure) {
+        const int32_t ox = anchor.x + (poly.shadow ? 2 : 0);
+        const int32_t oy = anchor.y + (poly.shadow ? 3 : 0);
+        for (int32_t k = 0; k < poly.count; k++) {
+            const FigurePoint p = poly.points[k];
+            const int32_t sx = ox + p.a * dx - p.b * dy, sy = oy + p.a * dy + p.b * dx;
+            if (sx < box.left) box.left = sx;
+            if (sy < box.top) box.top = sy;
+            if (sx > box.right) box.right = sx;
+            if (sy > box.bottom) box.bottom = sy;
+        }
+    }
+    // A pixel is filled when its centre is inside, so none lies at or beyond
+    // the largest vertex coordinate: the vertices' box, right and bottom excluded.
+    return box;
+}
+
 void draw_goat(DrawSurface* s, const Match& m, int32_t g) {
     if (g != player_goat && g != enemy_goat) return;
     const Goat& goat = m.goats[g];

@@ -20,6 +20,10 @@ constexpr uint32_t lobe_patch_colour = rgb(244, 209, 147);
 // (24, 158); a goat on x = 0 is drawn as if it stood on x = 11.
 Point goat_anchor(int32_t x, int32_t y);
 
+// The smallest rectangle holding every pixel the figure of a goat at (x, y)
+// with this heading can fill, shadow included; empty for a heading out of range.
+Rect goat_figure_box(int32_t x, int32_t y, int32_t heading);
+
 // Draws goat g (0 or 1) of the match from its x, y and heading; a goat number or
 // heading out of range draws nothing.
 void draw_goat(DrawSurface* s, const Match& m, int32_t g);

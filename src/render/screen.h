@@ -42,6 +42,12 @@ struct StateBanner {
     const char* hint;
 };
 
+// The three panel values as shown: stage, score, playing time.
+struct PanelValues {
+    char text[3][32];
+};
+constexpr int32_t panel_count = 3;
+
 // Takes the buffer's memory for the arena's layout size. False (and no memory
 // held) when the allocation fails.
 bool create_screen_buffer(ScreenBuffer* b, const Arena& a);
@@ -61,10 +67,25 @@ LayoutFit fit_layout(int32_t cw, int32_t ch, int32_t lw, int32_t lh);
 
 // Draws one panel: box, accent bar, caption and value centred in it.
 void draw_panel(DrawSurface* s, int32_t x, int32_t w, uint32_t accent, const char* caption, const char* value);
+// The panel values of a match, formatted as the panels show them.
+void format_panel_values(const Match& m, PanelValues* values);
+// Left edge of panel i (0 to 2) and the panels' width in the arena's layout.
+int32_t panel_left(const Arena& a, int32_t i);
+int32_t panel_width(const Arena& a);
+// The rectangle a value's text covers in a panel at x of width w.
+Rect panel_value_box(int32_t x, int32_t w, const char* value);
+// The state banner's box (all of the banner's drawing lies inside it).
+Rect state_banner_box(const Arena& a);
+
 // Recomposes the whole layout into the buffer from the match and the arena image.
 // Does nothing when the buffer has no memory or is not the arena's layout size.
 void compose_screen(const Arena& a, const Match& m, const Scenery& scenery, ScreenBuffer* b);
+// The same, for the pixels inside part only: they come out exactly as a whole
+// compose_screen would leave them; the rest of the buffer is left alone.
+void compose_screen_part(const Arena& a, const Match& m, const Scenery& scenery, ScreenBuffer* b, Rect part);
 // Shows the composed buffer in the client area: an unscaled copy at the exact
 // size, otherwise nearest-scaled into fit_layout's rectangle with dark bars round it.
 // An empty client or buffer draws nothing.
 void present_screen(const ScreenBuffer& b, PixelView client);
+// The same, for the client pixels inside part only.
+void present_screen_part(const ScreenBuffer& b, PixelView client, Rect part);

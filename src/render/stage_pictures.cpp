@@ -177,35 +177,46 @@ static bool draw_picture(const Arena& a, uint32_t* pixels, const PictureCatalogu
     return drawn;
 }
 
+uint64_t stage_picture_choice(const PictureCatalogue& catalogue, int32_t stage) {
+    // Stages below 1 never occur; they would unlock no picture.
+    const int64_t unlocked = stage >= 1 ? (static_cast<int64_t>(stage) - 1) / 3 + 1 : 0;
+    const uint64_t k = static_cast<uint64_t>(unlocked);
+    return k > catalogue.picture_count ? catalogue.picture_count : k;
+}
+
+bool compose_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, uint64_t k, uint32_t* pixels) {
+    paint_graph_paper(a, pixels);
+    for (uint64_t index = k; index-- > 0;) {
+        PicturePlacement place;
+        if (!draw_picture(a, pixels, catalogue, index, &place)) {
+            paint_graph_paper(a, pixels);  // no half-drawn picture stays
+            continue;
+        }
+        blend_picture(a, pixels, place);
+        return true;
+    }
+    return false;
+}
+
 void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
     if (!scenery || !scenery->image.pixels) return;
     PictureCatalogue& catalogue = scenery->catalogue;
-    // Stages below 1 never occur; they would unlock no picture.
-    const int64_t unlocked = stage >= 1 ? (static_cast<int64_t>(stage) - 1) / 3 + 1 : 0;
-    uint64_t k = static_cast<uint64_t>(unlocked);
-    if (k > catalogue.picture_count) k = catalogue.picture_count;
+    const uint64_t k = stage_picture_choice(catalogue, stage);
     if (k == catalogue.picture_choice) return;
 
     free(scenery->backdrop.pixels);
     scenery->backdrop.pixels = nullptr;
     catalogue.picture_choice = k;
-    paint_backdrop(a, scenery);
-    if (k == 0) return;
-
-    // NOTE: the choice is already recorded, so pictures that fail here are not
-    // tried again until a stage unlocks a different count.
-    for (uint64_t index = k; index-- > 0;) {
-        PicturePlacement place;
-        if (!draw_picture(a, scenery->image.pixels, catalogue, index, &place)) {
-            paint_backdrop(a, scenery);
-            continue;
-        }
-        blend_picture(a, scenery->image.pixels, place);
-        const size_t count = arena_cells(a);
-        scenery->backdrop.pixels = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
-        if (scenery->backdrop.pixels) memcpy(scenery->backdrop.pixels, scenery->image.pixels, count * sizeof(uint32_t));
+    if (k == 0) {
+        paint_backdrop(a, scenery);
         return;
     }
+    // NOTE: the choice is already recorded, so pictures that fail here are not
+    // tried again until a stage unlocks a different count.
+    if (!compose_picture_backdrop(a, catalogue, k, scenery->image.pixels)) return;
+    const size_t count = arena_cells(a);
+    scenery->backdrop.pixels = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
+    if (scenery->backdrop.pixels) memcpy(scenery->backdrop.pixels, scenery->image.pixels, count * sizeof(uint32_t));
 }
 
 void release_pictures(Scenery* scenery) {

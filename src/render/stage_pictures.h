@@ -52,6 +52,14 @@ PicturePlacement place_picture(const Arena& a, uint32_t pw, uint32_t ph);
 // Washes the placed rectangle of the arena image out towards the paper and tints
 // the lattice lines crossing it; bits 24 to 31 come out zero.
 void blend_picture(const Arena& a, uint32_t* pixels, const PicturePlacement& place);
+// The picture choice a stage unlocks: one picture per three stages, capped by
+// the catalogue (0: none).
+uint64_t stage_picture_choice(const PictureCatalogue& catalogue, int32_t stage);
+// The finished backdrop of picture choice k (at least 1) into pixels, laid out
+// like the arena image: graph paper under the picture k - 1, or under the next
+// lower one that decodes. False (plain paper) when none does. Reads the
+// catalogue and writes nothing but pixels, so it may run on another thread.
+bool compose_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, uint64_t k, uint32_t* pixels);
 // Brings the arena image and the saved backdrop up to date for a stage.
 void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage);
 // Tear-down: frees the names and the saved backdrop, zeroes the counts.

@@ -6,7 +6,7 @@
 // as in the game (apply_match_events).
 static void apply_events(LabMatch* lab, Scenery* scenery) {
     if (lab->events.stage_reset) lay_out_backdrop(lab->arena, scenery, lab->match.stage);
-    lab->events = MatchEvents{ lab->events.image, false, SoundCue::Keep };
+    lab->events = MatchEvents{ lab->events.image, false, SoundCue::Keep, {} };
 }
 
 bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* err) {

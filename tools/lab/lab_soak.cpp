@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "core/match_rules.h"
+#include "render/screen_damage.h"
 
 // The soak's own randomness (match set-up and the player's input) is kept
 // apart from the match's generator, which only the rules may draw from.
@@ -24,18 +25,53 @@ static uint32_t next_random(Soak* s) {
     return static_cast<uint32_t>(x >> 32);
 }
 
+static size_t layout_words(const Arena& a) {
+    return static_cast<size_t>(a.client_width) * static_cast<size_t>(a.client_height);
+}
+
+// Where the match records what it did: trails go into the soak's arena image.
+static MatchEvents* events(Soak* s) {
+    s->screen.events.image = &s->screen.scenery.image;
+    return &s->screen.events;
+}
+
+// A stage reset lays out the backdrop, as the game does, and is painted whole.
+static void apply_events(Soak* s) {
+    SoakScreen& screen = s->screen;
+    if (screen.events.stage_reset) {
+        lay_out_backdrop(s->arenas[s->arena_index], &screen.scenery, s->match.stage);
+        damage_layout(&screen.damage);
+    }
+    screen.events = MatchEvents{ &screen.scenery.image, false, SoundCue::Keep, {} };
+}
+
+static bool start_screen(SoakScreen* screen, size_t image_words, size_t layout) {
+    screen->scenery.image.pixels = static_cast<uint32_t*>(calloc(image_words, sizeof(uint32_t)));
+    screen->part.pixels = static_cast<uint32_t*>(calloc(layout, sizeof(uint32_t)));
+    screen->whole.pixels = static_cast<uint32_t*>(calloc(layout, sizeof(uint32_t)));
+    return screen->scenery.image.pixels && screen->part.pixels && screen->whole.pixels;
+}
+
+static void end_screen(SoakScreen* screen) {
+    free(screen->scenery.image.pixels);
+    free(screen->part.pixels);
+    free(screen->whole.pixels);
+    *screen = SoakScreen{};
+}
+
 bool start_soak(Soak* s, uint64_t seed, uint64_t max_matches) {
     *s = Soak{};
-    size_t largest = 0;
+    size_t largest = 0, largest_layout = 0;
     for (int32_t i = 0; i < soak_monitor_count; i++) {
         if (!size_arena(&s->arenas[i], soak_monitors[i][0], soak_monitors[i][1])) {
             end_soak(s);
             return false;
         }
         if (arena_cells(s->arenas[i]) > largest) largest = arena_cells(s->arenas[i]);
+        if (layout_words(s->arenas[i]) > largest_layout) largest_layout = layout_words(s->arenas[i]);
     }
     s->model.cells = static_cast<uint8_t*>(calloc(largest, 1));
-    if (!s->model.cells) {
+    if (!s->model.cells || !start_screen(&s->screen, largest, largest_layout)) {
         end_soak(s);
         return false;
     }
@@ -49,6 +85,7 @@ void end_soak(Soak* s) {
     for (Arena& a : s->arenas) free_arena(&a);
     free(s->model.cells);
     s->model = SoakModel{};
+    end_screen(&s->screen);
 }
 
 void arm_heap_watch(Soak* s, const std::atomic<uint64_t>* allocations) {
@@ -111,14 +148,12 @@ const char* soak_fault_text(SoakFault fault) {
     case ScoreDiffers: return "the score differs from the stage's start score plus the steps survived";
     case RngStuck: return "the generator's state is 0";
     case HeapAllocated: return "the heap was allocated from after start-up";
+    case ScreenDiffers: return "a paint of what changed differs from a whole paint of the layout";
     }
     return "unknown fault";
 }
 
-static SoakFault check_now(Soak* s, SoakFault* fault) {
-    const uint64_t heap_now = s->allocations ? s->allocations->load(std::memory_order_relaxed) : 0;
-    *fault = check_soak_step(s->arenas[s->arena_index], s->match, s->model, s->allocations != nullptr,
-                             s->allocations_at_start, heap_now, &s->totals.checks);
+static SoakFault record_fault(Soak* s, SoakFault* fault) {
     if (*fault != NoFault) {
         SoakFailure& f = s->failure;
         f.fault = *fault;
@@ -130,6 +165,34 @@ static SoakFault check_now(Soak* s, SoakFault* fault) {
         f.stage = s->match.stage;
     }
     return *fault;
+}
+
+static SoakFault check_now(Soak* s, SoakFault* fault) {
+    const uint64_t heap_now = s->allocations ? s->allocations->load(std::memory_order_relaxed) : 0;
+    *fault = check_soak_step(s->arenas[s->arena_index], s->match, s->model, s->allocations != nullptr,
+                             s->allocations_at_start, heap_now, &s->totals.checks);
+    return record_fault(s, fault);
+}
+
+// A paint after a tick's worth of steps (one to six, as the step clock runs
+// them at the early stages), and every sixteenth paint a whole one beside it.
+static SoakFault paint_now(Soak* s, SoakFault* fault) {
+    *fault = NoFault;
+    SoakScreen& screen = s->screen;
+    if (screen.steps_to_paint > 1) {
+        screen.steps_to_paint--;
+        return NoFault;
+    }
+    screen.steps_to_paint = 1 + static_cast<uint32_t>(s->totals.paints % 6);
+    const Arena& a = s->arenas[s->arena_index];
+    ClientRects shown;
+    paint_damage(&screen.damage, a, s->match, screen.scenery, &screen.part, PixelView{ nullptr, 0, 0, 0 }, &shown);
+    s->totals.paints += 1;
+    if (s->totals.paints % 16 != 0) return NoFault;
+    compose_screen(a, s->match, screen.scenery, &screen.whole);
+    s->totals.screen_checks += 1;
+    if (memcmp(screen.part.pixels, screen.whole.pixels, layout_words(a) * sizeof(uint32_t)) != 0) *fault = ScreenDiffers;
+    return record_fault(s, fault);
 }
 
 // A fresh match from the next seed: a random monitor, starting stage, clock
@@ -144,9 +207,16 @@ static void begin_match(Soak* s) {
     m = Match{};
     if (next_random(s) & 1u) seed_rng(m, next_random(s));
     m.start_stage = static_cast<int32_t>(1 + next_random(s) % soak_last_start_stage);
-    restart_run(a, m, nullptr);
+    SoakScreen& screen = s->screen;
+    screen.part.width = screen.whole.width = a.client_width;
+    screen.part.height = screen.whole.height = a.client_height;
+    screen.damage = ScreenDamage{};  // nothing shown of this arena yet
+    screen.steps_to_paint = 1;
+    restart_run(a, m, events(s));
+    apply_events(s);
     reset_soak_model(a, &s->model, 0, 0);
-    start_or_advance(a, m, nullptr, 0.0);
+    start_or_advance(a, m, events(s), 0.0);
+    apply_events(s);
     constexpr uint32_t turn_masks[3] = { 7, 63, 511 };
     s->turn_mask = turn_masks[next_random(s) % 3];
     s->player = static_cast<SoakPlayer>(next_random(s) % 3);
@@ -191,13 +261,16 @@ static void random_input(Soak* s) {
     if (s->player == ChasingPlayer) chasing_turn(a, m);
     if ((r & s->turn_mask) == 0) queue_turn(m, static_cast<int32_t>((r >> 10) % 6) - 1);
     if (((r >> 8) & 1023u) == 0) {
-        pause_match(m, nullptr);
-        start_or_advance(a, m, nullptr, 0.0);
+        pause_match(m, events(s));
+        start_or_advance(a, m, events(s), 0.0);
+        apply_events(s);
     }
     if (((r >> 18) & 8191u) == 0) {
-        restart_run(a, m, nullptr);
+        restart_run(a, m, events(s));
+        apply_events(s);
         reset_soak_model(a, &s->model, 0, 0);
-        start_or_advance(a, m, nullptr, 0.0);
+        start_or_advance(a, m, events(s), 0.0);
+        apply_events(s);
     }
 }
 
@@ -210,7 +283,8 @@ static void continue_match(Soak* s) {
     if (state == Won) reset_soak_model(a, &model, model.start_score + model.survived, 0);
     if (state == Lost) reset_soak_model(a, &model, model.start_score, 0);
     if (state == Drawn) reset_soak_model(a, &model, model.start_score, model.survived);
-    start_or_advance(a, s->match, nullptr, 0.0);
+    start_or_advance(a, s->match, events(s), 0.0);
+    apply_events(s);
 }
 
 SoakFault run_soak_steps(Soak* s, uint32_t steps, bool* finished) {
@@ -230,14 +304,19 @@ SoakFault run_soak_steps(Soak* s, uint32_t steps, bool* finished) {
         random_input(s);
         const Goat before[2] = { m.goats[0], m.goats[1] };
         Arena& a = s->arenas[s->arena_index];
-        step_match(a, m, nullptr);
+        step_match(a, m, events(s));
+        apply_events(s);
         record_soak_step(a, before, m, &s->model);
+        for (int32_t g = 0; g < 2; g++)
+            if (m.goats[g].x != before[g].x || m.goats[g].y != before[g].y)
+                damage_trail(&s->screen.damage, m.goats[g].x, m.goats[g].y);
         s->match_steps += 1;
         s->totals.steps += 1;
         if (m.state == Won) s->totals.won += 1;
         if (m.state == Lost) s->totals.lost += 1;
         if (m.state == Drawn) s->totals.drawn += 1;
         if (check_now(s, &fault) != NoFault) return fault;
+        if (paint_now(s, &fault) != NoFault) return fault;
     }
     return NoFault;
 }

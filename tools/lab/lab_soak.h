@@ -7,6 +7,10 @@
 #include <cstdint>
 #include "core/arena.h"
 #include "core/match.h"
+#include "core/match_rules.h"
+#include "render/scenery.h"
+#include "render/screen.h"
+#include "render/screen_damage.h"
 
 // The monitors the soak plays on, from the smallest arena (600 x 280) up.
 constexpr int32_t soak_monitor_count = 6;
@@ -23,6 +27,7 @@ enum SoakFault : int32_t {
     ScoreDiffers,   // score != the stage's start score + steps survived
     RngStuck,       // rng_state is 0
     HeapAllocated,  // the heap grew after start-up
+    ScreenDiffers,  // a paint of what changed left other pixels than a whole paint
 };
 
 // How the soak's player steers: only by random turns, also away from what is
@@ -52,11 +57,25 @@ struct SoakTotals {
     uint64_t matches;  // matches started
     uint64_t checks;   // invariants checked
     uint64_t won, lost, drawn;
+    uint64_t paints;         // partial paints of the layout
+    uint64_t screen_checks;  // of them, compared with a whole paint
+};
+
+// The match's picture painted as the game paints it, part by part after every
+// tick's worth of steps, and now and then a whole paint beside it to compare.
+struct SoakScreen {
+    MatchEvents events;  // what the match operations did, applied after each
+    Scenery scenery;     // the arena image, sized for the largest arena; no pictures
+    ScreenBuffer part;   // painted from the damage record only
+    ScreenBuffer whole;  // composed whole for the comparison
+    ScreenDamage damage;
+    uint32_t steps_to_paint;
 };
 
 struct Soak {
     Arena arenas[soak_monitor_count];
     SoakModel model;
+    SoakScreen screen;
     Match match;
     int32_t arena_index;         // the current match's arena
     uint64_t next_seed;          // the seed of the next match
@@ -73,7 +92,7 @@ struct Soak {
     SoakFailure failure;
 };
 
-// Takes every arena and the model's cells (all the memory the soak will use)
+// Takes every arena, the model's cells and the screen's images (all the memory the soak will use)
 // and sets the first match's seed. False when memory ran out; then none is held.
 bool start_soak(Soak* soak, uint64_t seed, uint64_t max_matches);
 void end_soak(Soak* soak);

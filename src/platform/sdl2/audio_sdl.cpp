@@ -3,6 +3,7 @@
 // brought up on its own: a failing driver must not take video down with it.
 #include "platform/audio.h"
 #include <SDL.h>
+#include <dlfcn.h>
 #include "platform/sdl2/wav_mixer.h"
 
 namespace {
@@ -28,11 +29,30 @@ const char* sdl_reason(void) {
     return (reason != nullptr && reason[0] != '\0') ? reason : "no reason given";
 }
 
+// ALSA writes its own diagnostics to standard error (eight lines on a machine
+// without a sound card) unless given a handler. SDL loads the library itself
+// when it tries the ALSA driver; loaded here first, and never unloaded, it is the
+// same library SDL gets, with the handler already set.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa(void) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;  // no ALSA: nothing to quiet
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    const auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (set) set(ignore_alsa_error);
+}
+
 }  // namespace
 
 bool open_audio(const char** reason) {
     if (device != 0) return true;
     mixer = WavMixer{};
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *reason = sdl_reason();
         return false;

@@ -5,12 +5,28 @@
 #include <cstdlib>
 #include <cstring>
 
+static const char* const no_display_reason = "no display found (is DISPLAY or WAYLAND_DISPLAY set?)";
+
+static bool has_value(const char* name) {
+    const char* value = getenv(name);
+    return value && *value;
+}
+
 bool start_platform(const char** reason) {
     // The window manager's class comes only from the environment in SDL 2.26.
     setenv("SDL_VIDEO_X11_WMCLASS", "WimboDash", 0);
     // Wayland desktops find the name and icon by the app id, which must be the desktop file's id.
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", "io.github.wimbodash.WimboDash", 0);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    // X needs DISPLAY, Wayland its runtime folder; with neither there is no
+    // display to find, and probing for one anyway makes the Wayland library
+    // complain on standard error.
+    if ((!asked || !*asked) && !has_value("DISPLAY") && !has_value("WAYLAND_DISPLAY") &&
+        !has_value("XDG_RUNTIME_DIR")) {
+        *reason = no_display_reason;
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *reason = "no display could be opened";
         return false;
@@ -18,11 +34,10 @@ bool start_platform(const char** reason) {
     // Without a display SDL quietly falls back to drivers that show nothing; a game
     // nobody can see is worse than a clear refusal.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = getenv("SDL_VIDEODRIVER");
     bool invisible = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
     if (invisible && (!asked || !*asked)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        *reason = "no display found (is DISPLAY or WAYLAND_DISPLAY set?)";
+        *reason = no_display_reason;
         return false;
     }
     return true;

@@ -1,0 +1,107 @@
+// The prefetch worker and the hand-over of its backdrop at a stage start. The
+// worker composes exactly what compose_stage_picture would, into its own
+// buffer; the stage start swaps that buffer in as the saved backdrop.
+#include "render/picture_prefetch.h"
+#include <cstdlib>
+#include <cstring>
+#include "render/stage_pictures.h"
+
+namespace {
+
+size_t backdrop_words(const Arena& a) { return static_cast<size_t>(a.height + 1) * static_cast<size_t>(a.stride); }
+
+void run_worker(PicturePrefetch* p) {
+    std::unique_lock<std::mutex> hold(p->lock);
+    for (;;) {
+        p->wake.wait(hold, [p] { return p->stopping || p->wanted != 0; });
+        if (p->stopping) return;
+        const uint64_t k = p->wanted;
+        uint32_t* out = p->pixels;
+        p->wanted = 0;
+        p->working = k;
+        p->finished = 0;
+        hold.unlock();
+        const bool has_picture = compose_picture_backdrop(p->arena, *p->catalogue, k, out);
+        hold.lock();
+        p->working = 0;
+        p->finished = k;
+        p->has_picture = has_picture;
+        p->done.notify_all();
+    }
+}
+
+}  // namespace
+
+bool start_picture_prefetch(PicturePrefetch* p, const Arena& a, const PictureCatalogue* catalogue) {
+    p->arena = a;
+    p->catalogue = catalogue;
+    p->wanted = p->working = p->finished = 0;
+    p->has_picture = false;
+    p->stopping = false;
+    p->running = false;
+    p->pixels = static_cast<uint32_t*>(malloc(backdrop_words(a) * sizeof(uint32_t)));
+    if (!p->pixels) return false;
+    p->worker = std::thread(run_worker, p);
+    p->running = true;
+    return true;
+}
+
+void stop_picture_prefetch(PicturePrefetch* p) {
+    if (p->running) {
+        {
+            std::lock_guard<std::mutex> hold(p->lock);
+            p->stopping = true;
+        }
+        p->wake.notify_one();
+        p->worker.join();
+        p->running = false;
+    }
+    free(p->pixels);
+    p->pixels = nullptr;
+}
+
+void prefetch_next_stage_picture(PicturePrefetch* p, int32_t stage) {
+    if (!p->running || stage >= INT32_MAX) return;
+    const uint64_t k = stage_picture_choice(*p->catalogue, stage + 1);
+    if (k == 0 || k == p->catalogue->picture_choice) return;
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        if (!p->pixels || p->wanted == k || p->working == k || p->finished == k) return;
+        p->wanted = k;
+    }
+    p->wake.notify_one();
+}
+
+void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage) {
+    if (!p || !p->running || !scenery || !scenery->image.pixels) return compose_stage_picture(a, scenery, stage);
+    PictureCatalogue& catalogue = scenery->catalogue;
+    const uint64_t k = stage_picture_choice(catalogue, stage);
+    if (k == 0 || k == catalogue.picture_choice) return compose_stage_picture(a, scenery, stage);
+
+    std::unique_lock<std::mutex> hold(p->lock);
+    // A backdrop on its way is further along than a fresh start would be.
+    p->done.wait(hold, [p, k] { return p->working != k && p->wanted != k; });
+    if (p->finished != k) {
+        hold.unlock();
+        return compose_stage_picture(a, scenery, stage);
+    }
+    uint32_t* previous = scenery->backdrop.pixels;
+    catalogue.picture_choice = k;
+    if (p->has_picture) {
+        scenery->backdrop.pixels = p->pixels;
+        p->pixels = previous;
+    } else {
+        // Every picture failed: plain paper and no saved backdrop, as a
+        // compose on the spot would leave it.
+        scenery->backdrop.pixels = nullptr;
+        free(previous);
+    }
+    p->finished = 0;
+    // The worker's next buffer; taken once per new picture, never per frame.
+    if (!p->pixels) p->pixels = static_cast<uint32_t*>(malloc(backdrop_words(a) * sizeof(uint32_t)));
+    hold.unlock();
+    if (scenery->backdrop.pixels)
+        memcpy(scenery->image.pixels, scenery->backdrop.pixels, backdrop_words(a) * sizeof(uint32_t));
+    else
+        paint_graph_paper(a, scenery->image.pixels);
+}

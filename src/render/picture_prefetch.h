@@ -1,0 +1,40 @@
+// The next stage's picture decoded ahead of time on a worker thread, so that a
+// stage start that brings a new picture only copies the finished backdrop.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include "core/arena.h"
+#include "render/scenery.h"
+
+// The worker reads the catalogue (never written after the scan) and writes
+// nothing but pixels; everything else it shares sits under lock.
+struct PicturePrefetch {
+    std::thread worker;
+    std::mutex lock;
+    std::condition_variable wake;  // the worker: a request came, or the end
+    std::condition_variable done;  // the game: the worker finished a backdrop
+    Arena arena;                   // the sizes only
+    const PictureCatalogue* catalogue;
+    uint32_t* pixels;    // the backdrop being made or made, arena image layout
+    uint64_t wanted;     // the choice asked for, 0 for none
+    uint64_t working;    // the choice the worker is composing, 0 when idle
+    uint64_t finished;   // the choice whose backdrop pixels hold, 0 for none
+    bool has_picture;    // the finished backdrop has a picture (else plain paper)
+    bool stopping;
+    bool running;        // the worker was started
+};
+
+// Takes the backdrop buffer and starts the worker. False (nothing held, every
+// stage start composing as before) when either is refused.
+bool start_picture_prefetch(PicturePrefetch* p, const Arena& a, const PictureCatalogue* catalogue);
+// Ends the worker (after the backdrop in progress) and frees the buffer; safe
+// to repeat and on a prefetch never started. Before the catalogue is released.
+void stop_picture_prefetch(PicturePrefetch* p);
+// Asks for the backdrop of the stage after `stage` when it brings another
+// picture than the one composed last; nothing otherwise.
+void prefetch_next_stage_picture(PicturePrefetch* p, int32_t stage);
+// compose_stage_picture with the same result, taking the prefetched backdrop
+// when it is the one the stage needs (waiting for it if it is being made).
+void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage);

@@ -1,0 +1,152 @@
+// Stage pictures decoded ahead on the worker: every stage start shows the same
+// backdrop, word for word, as composing on the spot, whether the prefetched
+// backdrop is ready, on its way, for another stage or never asked for.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "render/picture_prefetch.h"
+#include "render/scenery.h"
+#include "render/stage_pictures.h"
+#include "support/jpeg_fixtures.h"
+
+namespace {
+
+std::vector<uint32_t> gradient(int w, int h, uint32_t salt) {
+    std::vector<uint32_t> p(size_t(w) * size_t(h));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            p[size_t(y) * w + x] = uint32_t(x * 255 / w) << 16 | uint32_t(y * 255 / h) << 8 | ((x * 7 + y + salt) & 255);
+    return p;
+}
+
+// One arena seen twice: composed on the spot, and through the prefetch.
+struct Side {
+    std::vector<uint32_t> image;
+    Scenery scenery{};
+};
+
+class PicturePrefetchTest : public testing::Test {
+protected:
+    std::string folder;
+    std::vector<std::string> files;
+    Arena arena{};
+    Side spot, ahead;
+    PicturePrefetch prefetch{};
+
+    void SetUp() override {
+        char pattern[] = "/tmp/wimbo-prefetch-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ASSERT_TRUE(size_arena(&arena, 858, 600));
+    }
+    void TearDown() override {
+        stop_picture_prefetch(&prefetch);
+        release_pictures(&spot.scenery);
+        release_pictures(&ahead.scenery);
+        free_arena(&arena);
+        for (const std::string& f : files) unlink(f.c_str());
+        rmdir(folder.c_str());
+    }
+    void put(const char* name, const std::vector<uint8_t>& bytes) {
+        files.push_back(folder + "/" + name);
+        ASSERT_TRUE(write_bytes(files.back(), bytes));
+    }
+    void open_sides() {
+        for (Side* s : { &spot, &ahead }) {
+            s->image.assign(size_t(arena.height + 1) * arena.stride, 0x00123456u);
+            s->scenery.image.pixels = s->image.data();
+            scan_pictures(&s->scenery.catalogue, folder.c_str());
+        }
+        ASSERT_TRUE(start_picture_prefetch(&prefetch, arena, &ahead.scenery.catalogue));
+    }
+    // A stage reset on both sides, trails and all wiped first.
+    void start_stage(int32_t stage) {
+        for (Side* s : { &spot, &ahead }) std::fill(s->image.begin(), s->image.end(), 0x00654321u);
+        compose_stage_picture(arena, &spot.scenery, stage);
+        paint_backdrop(arena, &spot.scenery);
+        compose_stage_picture_prefetched(arena, &ahead.scenery, &prefetch, stage);
+        paint_backdrop(arena, &ahead.scenery);
+    }
+    void expect_same(int32_t stage) {
+        EXPECT_EQ(ahead.scenery.catalogue.picture_choice, spot.scenery.catalogue.picture_choice) << "stage " << stage;
+        EXPECT_TRUE(ahead.image == spot.image) << "arena image differs at stage " << stage;
+        ASSERT_EQ(ahead.scenery.backdrop.pixels != nullptr, spot.scenery.backdrop.pixels != nullptr) << "stage " << stage;
+        if (spot.scenery.backdrop.pixels) {
+            const size_t bytes = spot.image.size() * sizeof(uint32_t);
+            EXPECT_EQ(memcmp(ahead.scenery.backdrop.pixels, spot.scenery.backdrop.pixels, bytes), 0)
+                << "saved backdrop differs at stage " << stage;
+        }
+    }
+    // Waits until the worker is idle, the prefetched backdrop made.
+    void settle() {
+        std::unique_lock<std::mutex> hold(prefetch.lock);
+        prefetch.done.wait(hold, [this] { return prefetch.wanted == 0 && prefetch.working == 0; });
+    }
+};
+
+TEST_F(PicturePrefetchTest, EveryStageStartShowsWhatComposingOnTheSpotShows) {
+    put("a.jpg", encode_jpeg(gradient(300, 200, 1), 300, 200, JpegKind::Baseline, 90));
+    std::vector<uint8_t> broken = encode_jpeg(gradient(300, 200, 2), 300, 200, JpegKind::Baseline, 90);
+    broken.resize(scan_data_offset(broken) + 3);  // catalogued, but does not decode
+    put("b.jpg", broken);
+    put("c.jpg", encode_jpeg(gradient(120, 260, 3), 120, 260, JpegKind::Progressive, 80));
+    put("d.jpg", encode_jpeg(gradient(90, 90, 4), 90, 90, JpegKind::Gray, 95));
+    open_sides();
+    ASSERT_EQ(ahead.scenery.catalogue.picture_count, 4u);
+
+    enum Wait { Settled, Racing };
+    struct Start {
+        int32_t stage;
+        Wait wait;  // whether the worker finished the next stage's backdrop before this start
+    };
+    // Advances through every picture (the broken second falls back to the first),
+    // a replay, a restart to stage 1 with the third picture prefetched for it,
+    // that backdrop kept for a later stage 7, and stage starts that come while
+    // the worker is still at it.
+    const Start starts[] = { { 1, Settled }, { 2, Settled }, { 3, Settled }, { 4, Settled }, { 4, Settled },
+                             { 5, Settled }, { 6, Settled }, { 1, Settled }, { 4, Settled }, { 7, Settled },
+                             { 8, Settled }, { 9, Settled }, { 10, Racing }, { 13, Settled }, { 1, Settled },
+                             { 2, Racing },  { 3, Racing },  { 4, Racing },  { 7, Racing },  { 3, Settled } };
+    for (const Start& s : starts) {
+        if (s.wait == Settled) settle();
+        start_stage(s.stage);
+        expect_same(s.stage);
+        prefetch_next_stage_picture(&prefetch, s.stage);
+    }
+}
+
+TEST_F(PicturePrefetchTest, WithEveryPictureBrokenThePaperStaysPlain) {
+    std::vector<uint8_t> broken = encode_jpeg(gradient(64, 64, 5), 64, 64, JpegKind::Baseline, 90);
+    broken.resize(scan_data_offset(broken) + 3);
+    put("a.jpg", broken);
+    put("b.jpg", broken);
+    open_sides();
+    for (int32_t stage : { 1, 4, 5, 1 }) {
+        settle();
+        start_stage(stage);
+        expect_same(stage);
+        EXPECT_EQ(ahead.scenery.backdrop.pixels, nullptr);
+        prefetch_next_stage_picture(&prefetch, stage);
+    }
+}
+
+TEST_F(PicturePrefetchTest, StopsWhileWorkingAndAgainAndWithoutAStart) {
+    put("a.jpg", encode_jpeg(gradient(400, 300, 6), 400, 300, JpegKind::Baseline, 90));
+    put("b.jpg", encode_jpeg(gradient(400, 300, 7), 400, 300, JpegKind::Baseline, 90));
+    open_sides();
+    start_stage(1);
+    prefetch_next_stage_picture(&prefetch, 3);  // the worker is on the second picture
+    stop_picture_prefetch(&prefetch);
+    EXPECT_FALSE(prefetch.running);
+    EXPECT_EQ(prefetch.pixels, nullptr);
+    stop_picture_prefetch(&prefetch);
+    // A stopped prefetch composes on the spot.
+    start_stage(4);
+    expect_same(4);
+    PicturePrefetch never{};
+    stop_picture_prefetch(&never);
+}
+
+}  // namespace
