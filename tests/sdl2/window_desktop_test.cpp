@@ -141,10 +141,13 @@ TEST_F(WindowDesktop, KeysHeldBeforeTheWindowHadTheFocusAreNoPresses) {
     xdotool({ "windowfocus", "--sync", clock });
     xdotool({ "keydown", "Escape" });
     xdotool({ "windowfocus", "--sync", window });
-    // P, sent after the focus came back, resumes the match: once it runs, the
+    // R, sent after the focus came back, brings back Ready: once it shows, the
     // game has handled the focus and the held Esc before it.
-    xdotool({ "key", "--window", window, "p" });
-    EXPECT_TRUE(wait_until_moving(watched(window))) << "the game stopped answering after the held Esc";
+    xdotool({ "key", "--window", window, "r" });
+    Capture shown;
+    EXPECT_TRUE(wait_for_picture(
+        watched(window), [&](const Capture& c) { return pixels_beyond_depth(ready, c) == 0; }, &shown))
+        << "the game stopped answering after the held Esc";
     EXPECT_TRUE(game_running()) << "the held Esc closed the game";
     xdotool({ "keyup", "Escape" });
     xdotool({ "key", "--window", window, "Escape" });
