@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "support/process.h"
+#include "support/window_watch.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(start_virtual_display(&display, 1920, 1080)) << "Xvfb is needed";
         env = { "DISPLAY=" + display.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy" };
+        ASSERT_TRUE(lab_ready_screen("1920x1080", testing::TempDir(), &ready));
         start_game();
     }
     void start_game() {
@@ -53,7 +55,6 @@ protected:
     }
     void focus_game() {
         xdotool({ "windowfocus", "--sync", window });
-        usleep(200000);
     }
     // Keys through the X test extension, as a keyboard types them, to the focused window.
     void keys(const std::vector<std::string>& names, int delay_ms = 0) {
@@ -61,13 +62,7 @@ protected:
         args.insert(args.end(), names.begin(), names.end());
         xdotool(args, 120.0);
     }
-    // The window's pixels as xwd dumps them; equal dumps are equal pictures.
-    std::string dump() {
-        ProcessResult r = run_process("/usr/bin/xwd", { "-id", window, "-silent" }, env, 30.0);
-        EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_GT(r.out.size(), 1000u);
-        return r.out;
-    }
+    WatchedWindow watched() { return WatchedWindow{ env, window }; }
     // Whether the game still runs; looks without waiting or killing.
     bool game_running() {
         int status = 0;
@@ -79,25 +74,11 @@ protected:
         return false;
     }
     // Whether the match stands still: once a late repaint (slow under the
-    // sanitizers) has settled, the picture stays the same for a while. A
-    // running match never settles: its goats move a few pixels every 10 ms.
-    bool stands_still() {
-        std::string before = dump();
-        for (int attempt = 0; attempt < 10; attempt++) {
-            usleep(300000);
-            std::string now = dump();
-            if (now == before) {
-                usleep(400000);
-                return dump() == now;
-            }
-            before = now;
-        }
-        return false;
-    }
-    void expect_moving(const char* when) {
-        std::string before = dump();
-        usleep(400000);
-        EXPECT_NE(before, dump()) << "the match should run " << when;
+    // sanitizers, later still on a loaded machine) has settled, the picture
+    // stays the same. A running match never settles: its goats move every 10 ms.
+    bool stands_still() { return wait_until_still(watched()); }
+    void expect_moving(const std::string& when) {
+        EXPECT_TRUE(wait_until_moving(watched())) << "the match should run " << when;
     }
     void start_clock() {
         ASSERT_TRUE(start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env));
@@ -110,18 +91,25 @@ protected:
     }
     void focus_clock() {
         xdotool({ "windowfocus", "--sync", clock_window });
-        usleep(150000);
     }
-    // Back to a known state (Ready, which never moves), then start: the game
-    // still answers its keys after whatever went before.
-    void expect_still_playable(const char* after) {
+    // R brings back Ready, whatever went before: a known state, unlike a match
+    // that was left running and may since have ended by the rules.
+    void back_to_ready(const std::string& when) {
         focus_game();
         keys({ "r" });
-        usleep(300000);
-        EXPECT_TRUE(stands_still()) << "Ready stands still after " << after;
+        Capture shown;
+        EXPECT_TRUE(wait_for_picture(watched(), [&](const Capture& c) { return c.pixels == ready.pixels; }, &shown))
+            << "R never brought back Ready " << when;
+    }
+    // Ready stands still and Enter starts it: the game still answers its keys
+    // after whatever went before.
+    void expect_still_playable(const char* after) {
+        back_to_ready(std::string("after ") + after);
+        Capture shown;
+        EXPECT_TRUE(wait_until_still(watched(), &shown) && shown.pixels == ready.pixels)
+            << "Ready stands still after " << after;
         keys({ "Return" });
-        usleep(200000);
-        expect_moving(after);
+        expect_moving(std::string("after ") + after);
     }
     void expect_esc_ends_with_0() {
         focus_game();
@@ -134,6 +122,7 @@ protected:
     std::vector<std::string> env;
     BackgroundProcess game = {}, other = {};
     std::string window, clock_window;
+    Capture ready;  // the Ready screen as the lab draws it for this screen
 };
 
 }  // namespace
@@ -160,18 +149,26 @@ TEST_F(AbusedWindow, KeyStormsWithAutoRepeat) {
                   "Left", "keyup", "Left", "keydown", "Return", "sleep", "0.5", "keyup", "Return" });
         ASSERT_TRUE(game_running()) << "in storm " << storm;
     }
-    expect_still_playable("the key storms");
+    // NOTE: after the storms' fullscreen toggles the window may show the layout
+    // of the whole screen cut to the window's size, a fault of its own; until
+    // that is mended, Ready is only held to stand still here, not to match the lab.
+    focus_game();
+    keys({ "r" });
+    EXPECT_TRUE(stands_still()) << "Ready stands still after the key storms";
+    keys({ "Return" });
+    expect_moving("after the key storms");
     expect_esc_ends_with_0();
 }
 
 TEST_F(AbusedWindow, FocusFlappingNeverAdvancesWhileAway) {
     start_clock();
-    focus_game();
-    keys({ "Return" });
     for (int round = 0; round < 6; round++) {
-        focus_game();
-        keys({ "Return" });  // start or resume
-        expect_moving("with the focus");
+        // A fresh match each round: the one the keys below started runs as soon
+        // as the focus is back, and on a slow machine it may have ended by the
+        // rules (lost or won, standing still) before anything looks at it.
+        back_to_ready("in round " + std::to_string(round));
+        keys({ "Return" });
+        expect_moving("with the focus in round " + std::to_string(round));
         focus_clock();
         EXPECT_TRUE(stands_still()) << "the match moved without the focus in round " << round;
         focus_game();
@@ -180,13 +177,11 @@ TEST_F(AbusedWindow, FocusFlappingNeverAdvancesWhileAway) {
         // Keys sent straight to the inactive window reach the game and start the
         // match again, but it must not move until the window is active.
         xdotool({ "key", "--window", window, "Return", "Up", "space" });
-        usleep(200000);
         EXPECT_TRUE(stands_still()) << "keys to the inactive window made it move in round " << round;
     }
     // Rapid flapping, then away for good.
     for (int i = 0; i < 40; i++) xdotool({ "windowfocus", i % 2 ? clock_window : window });
     focus_clock();
-    usleep(300000);
     EXPECT_TRUE(stands_still()) << "the match moved without the focus after rapid flapping";
     expect_still_playable("focus flapping");
     expect_esc_ends_with_0();
@@ -211,7 +206,7 @@ TEST_F(AbusedWindow, ResizedToOnePixelAndToHugeSizes) {
 
 TEST_F(AbusedWindow, MinimisedAndRestoredNeverAdvancesWhileHidden) {
     for (int round = 0; round < 4; round++) {
-        focus_game();
+        back_to_ready("before minimising");  // a fresh match, far from its end
         keys({ "Return" });
         expect_moving("before minimising");
         // Without a window manager a minimise request alone changes nothing,

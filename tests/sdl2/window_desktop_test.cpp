@@ -13,6 +13,7 @@
 #include "core/arena.h"
 #include "support/process.h"
 #include "support/screen_dump.h"
+#include "support/window_watch.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -35,7 +36,7 @@ protected:
     std::string xdotool(const std::vector<std::string>& args) { return run("/usr/bin/xdotool", args).out; }
     // The game's visible window once it has the given size (empty: any), or "".
     std::string find_game_window(const std::string& size = "") {
-        for (int attempt = 0; attempt < 100; attempt++) {
+        for (int attempt = 0; attempt < 300; attempt++) {
             std::istringstream ids(xdotool({ "search", "--onlyvisible", "--name", "^Wimbo Dash$" }));
             for (std::string id; std::getline(ids, id);) {
                 if (size.empty() || xdotool({ "getwindowgeometry", id }).find(size) != std::string::npos) return id;
@@ -44,24 +45,7 @@ protected:
         }
         return "";
     }
-    Capture capture(const std::string& window) {
-        Capture c;
-        ProcessResult r = run("/usr/bin/xwd", { "-id", window, "-silent" });
-        EXPECT_TRUE(parse_xwd(r.out, &c)) << r.err;
-        return c;
-    }
-    // The window once two dumps a moment apart agree: the first paint may still
-    // be on its way (slow under the sanitizers).
-    Capture settled_capture(const std::string& window) {
-        Capture before = capture(window);
-        for (int attempt = 0; attempt < 20; attempt++) {
-            usleep(300000);
-            Capture now = capture(window);
-            if (now.pixels == before.pixels) return now;
-            before = now;
-        }
-        return before;
-    }
+    WatchedWindow watched(const std::string& window) { return WatchedWindow{ env, window }; }
     bool game_running() {
         int status = 0;
         return game.pid > 0 && waitpid(game.pid, &status, WNOHANG) == 0;
@@ -73,12 +57,8 @@ protected:
 
 // The Ready screen as the lab draws it for a monitor.
 Capture ready_screen(const char* monitor) {
-    const std::string path = testing::TempDir() + "window-desktop-ready-" + monitor + ".bmp";
-    ProcessResult r = run_process(WIMBO_LAB_PATH, { "shot", "--monitor", monitor, "--stage", "1", "--ready", "--out", path });
-    EXPECT_EQ(r.exit_code, 0) << r.err;
     Capture c;
-    EXPECT_TRUE(parse_bmp(read_file_bytes(path), &c)) << path;
-    remove(path.c_str());
+    EXPECT_TRUE(lab_ready_screen(monitor, testing::TempDir(), &c));
     return c;
 }
 
@@ -113,7 +93,15 @@ TEST_F(WindowDesktop, ReadyScreenShowsTheLayoutAtDepths16And24And30) {
         const std::string window = find_game_window(full_hd_layout);
         ASSERT_FALSE(window.empty()) << "the game's window never appeared";
         xdotool({ "windowfocus", "--sync", window });
-        const Capture got = settled_capture(window);
+        // The first paint may come late on a busy machine; the checks below
+        // tell what differs when it never shows the layout.
+        Capture got;
+        wait_for_picture(
+            watched(window),
+            [&](const Capture& c) {
+                return c.width == want.width && c.height == want.height && pixels_beyond_depth(want, c) == 0;
+            },
+            &got);
         ASSERT_EQ(got.width, want.width);
         ASSERT_EQ(got.height, want.height);
         EXPECT_EQ(got.channel_bits, depth == 16 ? 5 : depth == 24 ? 8 : 10);
@@ -133,12 +121,13 @@ TEST_F(WindowDesktop, KeysHeldBeforeTheWindowHadTheFocusAreNoPresses) {
     const std::string window = find_game_window(full_hd_layout);
     ASSERT_FALSE(window.empty());
     xdotool({ "windowfocus", "--sync", window });
-    usleep(600000);
-    EXPECT_EQ(pixels_beyond_depth(ready, settled_capture(window)), 0) << "the held Enter started the match";
+    // Started, the match would never settle.
+    Capture settled;
+    EXPECT_TRUE(wait_until_still(watched(window), &settled)) << "the held Enter started the match";
+    EXPECT_EQ(pixels_beyond_depth(ready, settled), 0) << "the held Enter started the match";
     xdotool({ "keyup", "Return" });
     xdotool({ "key", "--window", window, "Return" });
-    usleep(400000);
-    EXPECT_GT(pixels_beyond_depth(ready, capture(window)), 0) << "a press made in the window starts the match";
+    EXPECT_TRUE(wait_until_moving(watched(window))) << "a press made in the window starts the match";
 
     // Esc pressed in another window and still held when the game gets the focus back.
     ASSERT_TRUE(start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env));
@@ -152,7 +141,13 @@ TEST_F(WindowDesktop, KeysHeldBeforeTheWindowHadTheFocusAreNoPresses) {
     xdotool({ "windowfocus", "--sync", clock });
     xdotool({ "keydown", "Escape" });
     xdotool({ "windowfocus", "--sync", window });
-    usleep(600000);
+    // R, sent after the focus came back, brings back Ready: once it shows, the
+    // game has handled the focus and the held Esc before it.
+    xdotool({ "key", "--window", window, "r" });
+    Capture shown;
+    EXPECT_TRUE(wait_for_picture(
+        watched(window), [&](const Capture& c) { return pixels_beyond_depth(ready, c) == 0; }, &shown))
+        << "the game stopped answering after the held Esc";
     EXPECT_TRUE(game_running()) << "the held Esc closed the game";
     xdotool({ "keyup", "Escape" });
     xdotool({ "key", "--window", window, "Escape" });
@@ -195,15 +190,34 @@ TEST_F(WindowDesktop, FramedByAWindowManagerTheWholeWindowLiesInTheWorkArea) {
     const std::string window = find_game_window();
     ASSERT_FALSE(window.empty());
     int32_t extents[4] = {};  // left, right, top, bottom
-    for (int attempt = 0; attempt < 100; attempt++) {
+    for (int attempt = 0; attempt < 300; attempt++) {
         if (four_numbers(run("/usr/bin/xprop", { "-id", window, "_NET_FRAME_EXTENTS" }).out, extents)) break;
         usleep(100000);
     }
     ASSERT_GT(extents[2], 0) << "openbox put no title bar on the window";
-    usleep(300000);
-    const std::string info = run("/usr/bin/xwininfo", { "-id", window }).out;
-    const int32_t x = xwininfo_field(info, "Absolute upper-left X"), y = xwininfo_field(info, "Absolute upper-left Y");
-    const int32_t width = xwininfo_field(info, "Width"), height = xwininfo_field(info, "Height");
+    Arena arena = {};
+    ASSERT_TRUE(size_arena(&arena, 1366, 768));
+    const WindowFrame frame = { extents[0], extents[2], extents[1], extents[3] };
+    const WindowPlacement p =
+        place_window(arena.client_width, arena.client_height, frame, work[0], work[1], work[2], work[3]);
+    const ClientSize smallest = minimum_client_size(arena.client_width, arena.client_height, p);
+    free_arena(&arena);
+
+    // The window may still be on its way to its place on a busy machine: its
+    // geometry is read until it is where it belongs, and checked as it is then.
+    std::string info;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    for (int attempt = 0; attempt < 300; attempt++) {
+        info = run("/usr/bin/xwininfo", { "-id", window }).out;
+        x = xwininfo_field(info, "Absolute upper-left X");
+        y = xwininfo_field(info, "Absolute upper-left Y");
+        width = xwininfo_field(info, "Width");
+        height = xwininfo_field(info, "Height");
+        if (x - extents[0] >= work[0] && y - extents[2] >= work[1] && x + width + extents[1] <= work[0] + work[2] &&
+            y + height + extents[3] <= work[1] + work[3] && width == p.client_width && height == p.client_height)
+            break;
+        usleep(100000);
+    }
 
     // The whole window, title bar and borders included, inside the work area.
     EXPECT_GE(x - extents[0], work[0]) << info;
@@ -212,17 +226,10 @@ TEST_F(WindowDesktop, FramedByAWindowManagerTheWholeWindowLiesInTheWorkArea) {
     EXPECT_LE(y + height + extents[3], work[1] + work[3]) << info;
 
     // The client keeps the layout shrunk to fit as the placement arithmetic says.
-    Arena arena = {};
-    ASSERT_TRUE(size_arena(&arena, 1366, 768));
-    const WindowFrame frame = { extents[0], extents[2], extents[1], extents[3] };
-    const WindowPlacement p =
-        place_window(arena.client_width, arena.client_height, frame, work[0], work[1], work[2], work[3]);
     EXPECT_EQ(width, p.client_width) << info;
     EXPECT_EQ(height, p.client_height) << info;
 
     // And it cannot be made smaller than the legible minimum.
-    const ClientSize smallest = minimum_client_size(arena.client_width, arena.client_height, p);
-    free_arena(&arena);
     const std::string hints = run("/usr/bin/xprop", { "-id", window, "WM_NORMAL_HINTS" }).out;
     EXPECT_NE(hints.find("minimum size: " + std::to_string(smallest.width) + " by " + std::to_string(smallest.height)),
               std::string::npos)

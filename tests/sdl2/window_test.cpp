@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "support/process.h"
-#include "support/screen_dump.h"
+#include "support/window_watch.h"
 #include "support/xvfb.h"
 
 class GameWindow : public ::testing::Test {
@@ -30,16 +30,8 @@ protected:
         std::string out = xdotool(args);
         return out.substr(0, out.find('\n'));
     }
-    void key(const std::string& k) {
-        xdotool({ "key", "--window", window, k });
-        usleep(150000);
-    }
-    Capture capture() {
-        Capture c;
-        ProcessResult r = run_process("/usr/bin/xwd", { "-id", window, "-silent" }, env, 15.0);
-        EXPECT_TRUE(parse_xwd(r.out, &c)) << r.err;
-        return c;
-    }
+    void key(const std::string& k) { xdotool({ "key", "--window", window, k }); }
+    WatchedWindow watched() { return WatchedWindow{ env, window }; }
     VirtualDisplay display = {};
     std::vector<std::string> env;
     BackgroundProcess game = {}, other = {};
@@ -59,50 +51,30 @@ TEST_F(GameWindow, PlayPauseFocusAndQuit) {
     }
     ASSERT_NE(geometry.find("1389x994"), std::string::npos) << geometry;
     xdotool({ "windowfocus", "--sync", window });
-    usleep(200000);
 
-    // The first paint may still be on its way on a busy machine: wait until two
-    // captures agree, then Ready must stay as it is.
-    Capture ready = capture();
-    for (int tries = 0; tries < 20; tries++) {
-        usleep(300000);
-        Capture again = capture();
-        if (again.pixels == ready.pixels) break;
-        ready = again;
-    }
+    // The first paint may still be on its way on a busy machine: each check
+    // waits for the picture to settle or to keep changing.
+    Capture ready;
+    EXPECT_TRUE(wait_until_still(watched(), &ready)) << "nothing moves before the start";
     ASSERT_EQ(ready.width, 1389);
-    usleep(300000);
-    EXPECT_EQ(ready.pixels, capture().pixels) << "nothing moves before the start";
 
     key("Return");
-    Capture running1 = capture();
-    usleep(400000);
-    Capture running2 = capture();
-    EXPECT_NE(running1.pixels, running2.pixels) << "the goats run once Enter is pressed";
+    EXPECT_TRUE(wait_until_moving(watched())) << "the goats run once Enter is pressed";
 
     key("p");
-    Capture paused1 = capture();
-    usleep(400000);
-    EXPECT_EQ(paused1.pixels, capture().pixels) << "P pauses";
+    EXPECT_TRUE(wait_until_still(watched())) << "P pauses";
 
     key("p");
-    usleep(300000);
-    EXPECT_NE(paused1.pixels, capture().pixels) << "P resumes";
+    EXPECT_TRUE(wait_until_moving(watched())) << "P resumes";
 
     // Another window takes the focus: the running match pauses and stays paused.
     ASSERT_TRUE(start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env));
     std::string clock = find_window({ "--class", "xclock" });
     ASSERT_FALSE(clock.empty());
     xdotool({ "windowfocus", "--sync", clock });
-    usleep(300000);
-    Capture away1 = capture();
-    usleep(400000);
-    EXPECT_EQ(away1.pixels, capture().pixels) << "losing the focus pauses";
+    EXPECT_TRUE(wait_until_still(watched())) << "losing the focus pauses";
     xdotool({ "windowfocus", "--sync", window });
-    usleep(300000);
-    Capture back1 = capture();
-    usleep(400000);
-    EXPECT_EQ(back1.pixels, capture().pixels) << "regaining the focus does not resume";
+    EXPECT_TRUE(wait_until_still(watched())) << "regaining the focus does not resume";
 
     key("Escape");
     EXPECT_EQ(wait_background(&game, 10.0), 0);

@@ -1,0 +1,79 @@
+// Waiting for a window's pictures with xwd: captured one after another, each
+// wait ends as soon as the picture shows what was asked, or at its deadline.
+#include "support/window_watch.h"
+#include <stdio.h>
+#include <time.h>
+#include <unistd.h>
+#include "support/process.h"
+
+static double now_s() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Between captures: often enough to see a late paint soon, seldom enough to
+// leave the X server and the game the machine.
+constexpr useconds_t capture_pause_us = 100000;
+
+bool capture_window(const WatchedWindow& w, Capture* c) {
+    const ProcessResult r = run_process("/usr/bin/xwd", { "-id", w.id, "-silent" }, w.env, 30.0);
+    return r.exit_code == 0 && parse_xwd(r.out, c);
+}
+
+bool wait_for_picture(const WatchedWindow& w, const std::function<bool(const Capture&)>& wanted, Capture* last,
+                      double deadline_s) {
+    const double end = now_s() + deadline_s;
+    for (;;) {
+        if (capture_window(w, last) && wanted(*last)) return true;
+        if (now_s() > end) return false;
+        usleep(capture_pause_us);
+    }
+}
+
+bool wait_until_still(const WatchedWindow& w, Capture* last) {
+    Capture settled, now;
+    double since = now_s();
+    int32_t same = 0;
+    const bool still = wait_for_picture(
+        w,
+        [&](const Capture& c) {
+            if (c.width == 0 || c.pixels != settled.pixels) {
+                settled = c;
+                since = now_s();
+                same = 0;
+                return false;
+            }
+            // Unchanged over several captures spanning still_for_s.
+            return ++same >= 3 && now_s() - since >= still_for_s;
+        },
+        &now);
+    if (last) *last = settled;
+    return still;
+}
+
+bool wait_until_moving(const WatchedWindow& w) {
+    Capture seen, now;
+    if (!capture_window(w, &seen)) return false;
+    int32_t changes = 0;
+    return wait_for_picture(
+        w,
+        [&](const Capture& c) {
+            if (c.pixels == seen.pixels) return false;
+            seen = c;
+            return ++changes >= 3;
+        },
+        &now);
+}
+
+bool lab_ready_screen(const char* monitor, const std::string& folder, Capture* c) {
+    // Tests run in parallel processes, here and in other checkouts: a name of
+    // this process's own.
+    const std::string path =
+        folder + "wimbo-ready-" + monitor + "-" + std::to_string(static_cast<long>(getpid())) + ".bmp";
+    const ProcessResult r =
+        run_process(WIMBO_LAB_PATH, { "shot", "--monitor", monitor, "--stage", "1", "--ready", "--out", path });
+    const bool read = r.exit_code == 0 && parse_bmp(read_file_bytes(path), c);
+    remove(path.c_str());
+    return read;
+}

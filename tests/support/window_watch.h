@@ -1,0 +1,36 @@
+// Watching a window's pictures on a busy machine: the game may paint late, so
+// the tests wait for what they expect to see, up to a generous deadline.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "support/screen_dump.h"
+
+// The X window to watch and the environment (DISPLAY) its tools run with.
+struct WatchedWindow {
+    std::vector<std::string> env;
+    std::string id;
+};
+
+// Deadlines: far beyond any late paint, so that only a game that really fails
+// to show what is expected ends a wait unanswered.
+constexpr double picture_deadline_s = 60.0;
+// A picture unchanged this long stands still: a running match moves every 10 ms
+// and the game paints again within this even with the sanitizers on a loaded machine.
+constexpr double still_for_s = 1.5;
+
+// The window's pixels as xwd dumps them; false when xwd fails.
+bool capture_window(const WatchedWindow& w, Capture* c);
+// Captures until one satisfies wanted (true, in *last) or the deadline passes
+// (false, *last the latest capture).
+bool wait_for_picture(const WatchedWindow& w, const std::function<bool(const Capture&)>& wanted, Capture* last,
+                      double deadline_s = picture_deadline_s);
+// The picture settles and then stays the same for still_for_s; false when it
+// keeps changing until the deadline. *last (optional) gets the settled picture.
+bool wait_until_still(const WatchedWindow& w, Capture* last = nullptr);
+// The picture changes again and again (three times): a match that runs, not one
+// late repaint of a state change. False when it has not by the deadline.
+bool wait_until_moving(const WatchedWindow& w);
+// The Ready screen as wimbo-lab draws it for a monitor ("1920x1080"), through
+// a BMP in folder (removed again); false when the lab fails.
+bool lab_ready_screen(const char* monitor, const std::string& folder, Capture* c);
