@@ -29,7 +29,11 @@ if [ "${1:-}" = "--sanitize" ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-    ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$(nproc)"
+    # NOTE: PartialPaints.EveryPaintEqualsAWholeOne composes and compares whole
+    # frames after some 28,000 paints; under ASan that takes beyond its time
+    # limit. The plain suite runs it; the soak checks partial paints here too.
+    ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$(nproc)" \
+        -E '^PartialPaints\.EveryPaintEqualsAWholeOne$'
     unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
     configure --again build
     build build
