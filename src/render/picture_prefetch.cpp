@@ -8,8 +8,6 @@
 
 namespace {
 
-size_t backdrop_words(const Arena& a) { return static_cast<size_t>(a.height + 1) * static_cast<size_t>(a.stride); }
-
 void run_worker(PicturePrefetch* p) {
     std::unique_lock<std::mutex> hold(p->lock);
     for (;;) {
@@ -39,7 +37,7 @@ bool start_picture_prefetch(PicturePrefetch* p, const Arena& a, const PictureCat
     p->has_picture = false;
     p->stopping = false;
     p->running = false;
-    p->pixels = static_cast<uint32_t*>(malloc(backdrop_words(a) * sizeof(uint32_t)));
+    p->pixels = static_cast<uint32_t*>(malloc(arena_cells(a) * sizeof(uint32_t)));
     if (!p->pixels) return false;
     p->worker = std::thread(run_worker, p);
     p->running = true;
@@ -98,10 +96,10 @@ void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PictureP
     }
     p->finished = 0;
     // The worker's next buffer; taken once per new picture, never per frame.
-    if (!p->pixels) p->pixels = static_cast<uint32_t*>(malloc(backdrop_words(a) * sizeof(uint32_t)));
+    if (!p->pixels) p->pixels = static_cast<uint32_t*>(malloc(arena_cells(a) * sizeof(uint32_t)));
     hold.unlock();
     if (scenery->backdrop.pixels)
-        memcpy(scenery->image.pixels, scenery->backdrop.pixels, backdrop_words(a) * sizeof(uint32_t));
+        memcpy(scenery->image.pixels, scenery->backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
     else
         paint_graph_paper(a, scenery->image.pixels);
 }

@@ -173,7 +173,7 @@ void compose_layout(DrawSurface& s, const Arena& a, const Match& m, const Scener
     // lands: same pixels as painting each in full, at less than half the memory
     // traffic of a paint.
     const Rect frame = { 21, 155, w + 28, h + 162 };
-    const Rect picture = { 24, 158, w + 25, h + 159 };
+    const Rect picture = arena_layout_rect(a);
     fill_ring(&s, Rect{ 0, 0, cw, ch }, frame, background_colour);
     draw_text_if_seen(&s, cw / 2 - 128, 65, 2, credits_colour, "BY THE DASH CREW");
     draw_title(&s, cw, w);

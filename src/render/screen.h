@@ -71,6 +71,12 @@ void draw_panel(DrawSurface* s, int32_t x, int32_t w, uint32_t accent, const cha
 void format_panel_values(const Match& m, PanelValues* values);
 // Left edge of panel i (0 to 2) and the panels' width in the arena's layout.
 int32_t panel_left(const Arena& a, int32_t i);
+// Where arena position (0, 0) lies in the layout.
+constexpr int32_t arena_layout_left = 24, arena_layout_top = 158;
+// The arena image's rectangle in the layout.
+inline Rect arena_layout_rect(const Arena& a) {
+    return Rect{ arena_layout_left, arena_layout_top, arena_layout_left + a.width + 1, arena_layout_top + a.height + 1 };
+}
 int32_t panel_width(const Arena& a);
 // The rectangle a value's text covers in a panel at x of width w.
 Rect panel_value_box(int32_t x, int32_t w, const char* value);

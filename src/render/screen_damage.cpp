@@ -6,9 +6,6 @@
 
 namespace {
 
-// Where arena position (0, 0) lies in the layout.
-constexpr int32_t arena_left = 24, arena_top = 158;
-
 bool is_empty(Rect r) { return r.left >= r.right || r.top >= r.bottom; }
 
 int64_t area(Rect r) { return static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top); }
@@ -24,15 +21,11 @@ Rect intersection(Rect a, Rect b) {
     return is_empty(r) ? Rect{ 0, 0, 0, 0 } : r;
 }
 
-// The goats are drawn clipped to the arena image.
-Rect arena_picture(const Arena& a) {
-    return Rect{ arena_left, arena_top, arena_left + a.width + 1, arena_top + a.height + 1 };
-}
-
 bool same_goat(const Goat& a, const Goat& b) { return a.x == b.x && a.y == b.y && a.heading == b.heading; }
 
+// The goats are drawn clipped to the arena image.
 void damage_goat(ScreenDamage* d, const Arena& a, const Goat& g) {
-    damage_rect(d, intersection(goat_figure_box(g.x, g.y, g.heading), arena_picture(a)));
+    damage_rect(d, intersection(goat_figure_box(g.x, g.y, g.heading), arena_layout_rect(a)));
 }
 
 // Adds what differs between the match and what the last paint showed.
@@ -116,15 +109,15 @@ void damage_rect(ScreenDamage* d, Rect r) {
 }
 
 void damage_trail(ScreenDamage* d, int32_t x, int32_t y) {
-    damage_rect(d, Rect{ arena_left + x, arena_top + y, arena_left + x + 2, arena_top + y + 2 });
+    damage_rect(d, Rect{ arena_layout_left + x, arena_layout_top + y, arena_layout_left + x + 2, arena_layout_top + y + 2 });
 }
 
 void damage_trail_marks(ScreenDamage* d, TrailMarks* marks) {
     if (marks->count <= trail_mark_capacity) {
         for (int32_t i = 0; i < marks->count; i++) damage_trail(d, marks->at[i].x, marks->at[i].y);
     } else {
-        damage_rect(d, Rect{ arena_left + marks->left, arena_top + marks->top, arena_left + marks->right + 2,
-                             arena_top + marks->bottom + 2 });
+        damage_rect(d, Rect{ arena_layout_left + marks->left, arena_layout_top + marks->top, arena_layout_left + marks->right + 2,
+                             arena_layout_top + marks->bottom + 2 });
     }
     marks->count = 0;
 }
