@@ -22,7 +22,7 @@ constexpr TestedSound tested_sounds[3] = {
 
 }  // namespace
 
-int run_audio_test(void) {
+int run_audio_test(const char* program) {
     // Static like the game's bank: the device reads it while the code goes on.
     static SoundBank bank;
     SoundPlayer player{ &bank, 0, 0 };
@@ -35,7 +35,7 @@ int run_audio_test(void) {
         const TestedSound& s = tested_sounds[n - 1];
         synthesize_sound(&bank.images[s.bank_index], s.kind);
         if (!play_sound_once(&player, s.kind)) {
-            fprintf(stderr, "wimbo-dash: audio test: sound %d (%s) was refused: %s\n", n, s.name,
+            fprintf(stderr, "%s: audio test: sound %d (%s) was refused: %s\n", program, n, s.name,
                     opened ? "the audio device is not playing" : open_reason);
             close_audio();
             return n;

@@ -4,5 +4,6 @@
 
 // Synthesises and starts each effect in turn (RunningLoop, WinJingle, LoseJingle),
 // stopping each at once; returns 0 when all three were accepted, else the position
-// 1, 2 or 3 of the first refused one, with one line on standard error naming it.
-int run_audio_test(void);
+// 1, 2 or 3 of the first refused one, with one line on standard error naming it
+// (and program).
+int run_audio_test(const char* program);

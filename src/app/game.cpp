@@ -130,7 +130,7 @@ void window_close(WindowOwner* g) {
     quit_window_loop(&g->window);
 }
 
-static bool start_window(Game& g, const MonitorInfo& monitor) {
+static bool start_window(Game& g, const MonitorInfo& monitor, const char* program) {
     const ScreenRect& work = monitor.work_area;
     const WindowFrame frame = measure_window_frame();
     const int32_t lw = g.arena->client_width, lh = g.arena->client_height;
@@ -138,24 +138,24 @@ static bool start_window(Game& g, const MonitorInfo& monitor) {
     const ClientSize smallest = minimum_client_size(lw, lh, p);
     const char* reason = "";
     if (!create_game_window(&g.window, p, smallest.width, smallest.height, &reason)) {
-        fprintf(stderr, "wimbo-dash: the window was refused: %s\n", reason);
+        fprintf(stderr, "%s: the window was refused: %s\n", program, reason);
         return false;
     }
     return true;
 }
 
 // Runs the window until it closes; the exit code.
-static int run_window(Game& g) {
+static int run_window(Game& g, const char* program) {
     show_game_window(&g.window);
     g.exit_code = 1;
     if (!run_window_loop(&g.window, &g)) {
-        fprintf(stderr, "wimbo-dash: the window's event queue failed\n");
+        fprintf(stderr, "%s: the window's event queue failed\n", program);
         return 1;
     }
     return g.exit_code;
 }
 
-int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& monitor) {
+int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& monitor, const char* program) {
     Game g{};
     g.arena = &arena;
     g.match = &match;
@@ -167,10 +167,10 @@ int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& mon
     g.sound.bank = bank;
 
     int code = 1;
-    if (!start_window(g, monitor)) {
+    if (!start_window(g, monitor, program)) {
         // nothing else to release
     } else if (!create_surfaces(g)) {
-        fprintf(stderr, "wimbo-dash: not enough memory for the window's images\n");
+        fprintf(stderr, "%s: not enough memory for the window's images\n", program);
     } else {
         char folder[picture_path_capacity];
         if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_pictures(&g.scenery.catalogue, folder);
@@ -180,9 +180,9 @@ int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& mon
         restart_run(arena, match, &g.events);
         apply_events(g);
         if (!start_window_timer(&g.window, tick_period_ms)) {
-            fprintf(stderr, "wimbo-dash: the 10 ms timer was refused\n");
+            fprintf(stderr, "%s: the 10 ms timer was refused\n", program);
         } else {
-            code = run_window(g);
+            code = run_window(g, program);
         }
     }
     stop_sound(&g.sound);

@@ -31,7 +31,7 @@ static int refuse_start_stage(const char* program) {
 
 int run_mode(const char* text, const char* program) {
     RunMode mode = choose_mode(text);
-    if (mode == AudioTestMode) return run_audio_test();
+    if (mode == AudioTestMode) return run_audio_test(program);
     if (mode == JoystickTestMode) return run_joystick_test();
     if (mode == HelpMode) {
         print_usage(stdout, program);
@@ -77,7 +77,7 @@ int run_mode(const char* text, const char* program) {
     // Played sounds read the bank asynchronously, so it lives as long as the process.
     static SoundBank sound_bank;
     int code = mode == SelfTestMode ? run_self_check(arena, match, &sound_bank)
-                                    : run_game(arena, match, &sound_bank, monitor);
+                                    : run_game(arena, match, &sound_bank, monitor, program);
     free_arena(&arena);
     stop_platform();
     return code;

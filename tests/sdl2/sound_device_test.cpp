@@ -136,7 +136,7 @@ TEST(SoundAudioTest, ExitCodeFollowsTheDevice) {
         ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
         ScopedEnv file("SDL_DISKAUDIOFILE", out_path);
         testing::internal::CaptureStderr();
-        const int code = run_audio_test();
+        const int code = run_audio_test("wimbo-dash");
         const std::string err = testing::internal::GetCapturedStderr();
         remove(out_path.c_str());
         EXPECT_EQ(code, c.exit_code) << c.driver;
@@ -144,12 +144,11 @@ TEST(SoundAudioTest, ExitCodeFollowsTheDevice) {
         if (c.message[0] == '\0') {
             EXPECT_EQ(err.find("refused"), std::string::npos) << err;
         } else {
-            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            EXPECT_NE(err.find(std::string("wimbo-dash: audio test: ") + c.message), std::string::npos) << err;
         }
     }
 }
 
-// NOTE: enable once the game executable hands "--audio-test" to run_audio_test.
 TEST(SoundAudioTest, GameExecutableExitCode) {
     for (const AudioTestCase& c : audio_test_cases) {
         const std::string out_path = temp_path("process.raw");
