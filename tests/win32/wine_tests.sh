@@ -294,7 +294,7 @@ env -u DISPLAY timeout 60 wine "$game" --selftest >"$work/headless.log" 2>&1
 result "no display: --selftest 0" $?
 env -u DISPLAY timeout 60 wine "$game" >"$work/headless.out" 2>"$work/headless.err"
 status=$?
-reason=$(grep '^wimbo-dash: ' "$work/headless.err" | tr -d '\r')
+reason=$(grep '^WimboDash.exe: ' "$work/headless.err" | tr -d '\r')
 [ $status -eq 1 ] && [ -n "$reason" ]
 result "no display: the game exits 1 saying why on standard error" $? "(exit $status: $reason)"
 
