@@ -196,3 +196,30 @@ TEST_F(InputControls, LosingActivationPausesOnlyARunningMatchAndRegainingDoesNot
         EXPECT_EQ(match.state, static_cast<uint32_t>(expected));
     }
 }
+
+TEST_F(InputControls, TickPeriodIsShortOnlyWhileTheGoatsRunOrAJoystickIsReadInTheActiveWindow) {
+    for (MatchState s : all_states) {
+        for (bool joystick : { false, true }) {
+            for (bool active : { false, true }) {
+                SCOPED_TRACE(testing::Message() << "state " << s << " joystick " << joystick << " active " << active);
+                enter_state(s);
+                JoystickState js;
+                js.joystick_id = joystick ? 0 : -1;
+                const bool busy = active && (s == Running || joystick);
+                EXPECT_EQ(tick_period_needed(match, js, active, 10), busy ? 10u : joystick_retry_ms);
+            }
+        }
+    }
+}
+
+// Ready ticked only once a second before the key: the start restarts the step
+// clock, so the first short tick after it runs what 10 ms are worth, not the
+// 80 ms of catch-up a stale clock would allow.
+TEST_F(InputControls, SlowTicksBeforeTheStartTakeNothingFromTheFirstRunningTick) {
+    enter_state(Ready);
+    on_timer_clock(arena, match, out, Ready, 1000.0);  // the last slow tick
+    on_key_down(arena, match, out, Key::Enter, false, 1990.0);
+    const uint32_t steps = match.steps;
+    on_timer_clock(arena, match, out, Running, 2000.0);
+    EXPECT_EQ(match.steps - steps, 1u);  // stage 3: a little over one step per 10 ms
+}

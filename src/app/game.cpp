@@ -39,6 +39,7 @@ struct WindowOwner {
     PicturePrefetch prefetch;   // the next stage's picture, decoded while this one is played
     bool prefetching;
     bool sound_tried;           // the sound output is opened after the first frame
+    uint32_t tick_period;       // what the window's timer was last set to
     int exit_code;
 };
 
@@ -82,6 +83,14 @@ static void release_resources(Game& g) {
     g.scenery.image.pixels = nullptr;
 }
 
+// Slow ticks cost the match nothing: starting it restarts the step clock.
+static void pace_ticks(Game& g, bool active) {
+    const uint32_t period = tick_period_needed(*g.match, g.joystick, active, tick_period_ms);
+    if (period == g.tick_period) return;
+    pace_window_timer(&g.window, period);
+    g.tick_period = period;
+}
+
 void window_paint(WindowOwner* g, bool whole) {
     if (whole) damage_client(&g->damage);
     PixelView client;
@@ -94,13 +103,17 @@ void window_paint(WindowOwner* g, bool whole) {
 }
 
 void window_tick(WindowOwner* g) {
-    if (!window_is_active(g->window)) return;  // nothing runs behind another window
+    if (!window_is_active(g->window)) {  // nothing runs behind another window
+        pace_ticks(*g, false);
+        return;
+    }
     const uint32_t state = g->match->state;
     on_timer_input(*g->arena, *g->match, &g->events, g->joystick, tick_count_ms(), now_ms(*g));
     apply_events(*g);
     const bool changed = on_timer_clock(*g->arena, *g->match, &g->events, state, now_ms(*g));
     apply_events(*g);
     if (changed) request_repaint(&g->window);
+    pace_ticks(*g, true);
 }
 
 void window_key_down(WindowOwner* g, Key key, bool repeat) {
@@ -112,6 +125,7 @@ void window_key_down(WindowOwner* g, Key key, bool repeat) {
     } else if (fx.repaint) {
         request_repaint(&g->window);
     }
+    pace_ticks(*g, window_is_active(g->window));
 }
 
 void window_fullscreen_request(WindowOwner* g, bool repeat) {
@@ -123,6 +137,7 @@ void window_focus(WindowOwner* g, bool active) {
     on_activate(*g->match, &g->events, g->joystick, active, tick_count_ms());
     apply_events(*g);
     request_repaint(&g->window);
+    pace_ticks(*g, active);
 }
 
 void window_close(WindowOwner* g) {
@@ -182,6 +197,7 @@ int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& mon
         if (!start_window_timer(&g.window, tick_period_ms)) {
             fprintf(stderr, "%s: the 10 ms timer was refused\n", program);
         } else {
+            g.tick_period = tick_period_ms;
             code = run_window(g, program);
         }
     }

@@ -75,3 +75,8 @@ void on_timer_input(Arena& a, Match& m, MatchEvents* events, JoystickState& js,
         request_turn(m, h);
     }
 }
+
+uint32_t tick_period_needed(const Match& m, const JoystickState& js, bool active, uint32_t tick_period_ms) {
+    const bool busy = active && (m.state == Running || js.joystick_id >= 0);
+    return busy ? tick_period_ms : joystick_retry_ms;
+}

@@ -28,3 +28,9 @@ InputEffect on_activate(Match& m, MatchEvents* events, JoystickState& js, bool a
 // polls the joystick, then button 1, then the hat or the stick.
 void on_timer_input(Arena& a, Match& m, MatchEvents* events, JoystickState& js,
                     uint32_t now_ticks_ms, double now_ms);
+
+// How often the window's timer needs to tick: every tick_period_ms while the
+// goats run or a joystick is read (only while active), otherwise once per
+// joystick_retry_ms, which is all the search for a joystick needs; a tick
+// behind another window does nothing at all.
+uint32_t tick_period_needed(const Match& m, const JoystickState& js, bool active, uint32_t tick_period_ms);

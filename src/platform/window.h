@@ -46,6 +46,9 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
                         const char** reason);
 // Starts the periodic tick; false when refused.
 bool start_window_timer(GameWindow* w, uint32_t period_ms);
+// Changes the started tick's period (not 0), the next tick coming a period from now
+// at the latest: a game with nothing to do between ticks lets the machine sleep.
+void pace_window_timer(GameWindow* w, uint32_t period_ms);
 void show_game_window(GameWindow* w);
 bool window_is_active(const GameWindow& w);
 // Asks for window_paint(owner, false) once the input already waiting has been handled;

@@ -1,6 +1,7 @@
-// The window's loop over SDL's event queue, polled: it hands out the ticks when
-// due, translates keys into the game's terms and calls the program's handlers,
-// and paints once the input already waiting has been handled.
+// The window's loop over SDL's event queue: it hands out the ticks when due,
+// translates keys into the game's terms and calls the program's handlers, paints
+// once the input already waiting has been handled, and sleeps in between.
+#include <algorithm>
 #include "platform/sdl2/keys_sdl.h"
 #include "platform/sdl2/sdl_window.h"
 
@@ -8,44 +9,41 @@ namespace {
 
 // A flood of events still lets a due tick through after this many.
 constexpr uint32_t events_before_due_tick = 64;
+// The longest sleep even when the next tick is further off: SDL keeps some things
+// for its next look at the queue (a quit asked for by a signal just before the
+// sleep began, a focus change it holds back), and they must not wait long.
+constexpr uint64_t longest_sleep_ms = 250;
+// Other video drivers are polled, as often as the game's fastest tick.
+constexpr uint64_t polled_sleep_ms = 10;
 
-enum class Next { Event, Tick, Failed };
+bool tick_due(const SdlWindow* s, uint64_t now) { return s->tick_period_ms != 0 && now >= s->next_tick_ms; }
 
 // NOTE: the loop never waits inside SDL. While SDL waits, every event it queues
 // (a key, even from this thread) also sends an X event to the window over a
 // second connection to wake the wait, and the X server may take that one after
 // Esc destroyed the window: Xlib then ends the process with exit code 1. So it
-// polls, and sleeps until the next tick when nothing is waiting; that is
-// no later for the game, whose steps only run on ticks.
-// Waits for the next event (into *e) or the next due tick.
-Next wait_next(SdlWindow* s, SDL_Event* e) {
-    for (;;) {
-        const uint64_t now = SDL_GetTicks64();
-        const bool due = s->tick_period_ms != 0 && now >= s->next_tick_ms;
-        // Events that came before the tick fell due go first, as they would in a queue.
-        if (!due || s->events_since_tick < events_before_due_tick) {
-            if (SDL_PollEvent(e) == 1) {
-                s->events_since_tick++;
-                return Next::Event;
-            }
-            // None waiting, or a queue that has failed and refuses even a look.
-            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) < 0) return Next::Failed;
-        }
-        if (due) {
-            // The next tick a period later, or a period from now when the loop
-            // fell behind, so that a slow frame never piles up ticks.
-            s->next_tick_ms += s->tick_period_ms;
-            if (s->next_tick_ms <= now) s->next_tick_ms = now + s->tick_period_ms;
-            s->events_since_tick = 0;
-            return Next::Tick;
-        }
-        SDL_Delay(s->tick_period_ms != 0 ? static_cast<uint32_t>(s->next_tick_ms - now) : 10u);
+// sleeps on the X connection itself, until input comes or the next tick falls due.
+// True when SDL should look for new events: after input, and at least every
+// longest_sleep_ms; a sleep that only ran out brought none.
+bool sleep_until_input_or_tick(SdlWindow* s, uint64_t looked_at_ms) {
+    const uint64_t now = SDL_GetTicks64();
+    uint64_t sleep_ms = longest_sleep_ms;
+    if (s->tick_period_ms != 0) sleep_ms = std::min(sleep_ms, s->next_tick_ms > now ? s->next_tick_ms - now : 0);
+    bool woken = true;
+    if (sleep_ms == 0) {
+        woken = false;
+    } else if (!x11_wait_for_input(s->window, static_cast<int32_t>(sleep_ms), &woken)) {
+        SDL_Delay(static_cast<uint32_t>(std::min(sleep_ms, polled_sleep_ms)));
+        return true;
     }
+    return woken || SDL_GetTicks64() - looked_at_ms >= longest_sleep_ms;
 }
 
-bool events_pending(void) {
-    SDL_PumpEvents();
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+// The next tick a period later, or a period from now when the loop fell behind,
+// so that a slow frame never piles up ticks.
+void advance_tick(SdlWindow* s, uint64_t now) {
+    s->next_tick_ms += s->tick_period_ms;
+    if (s->next_tick_ms <= now) s->next_tick_ms = now + s->tick_period_ms;
 }
 
 void repaint_whole(SdlWindow* s) {
@@ -100,22 +98,41 @@ bool run_window_loop(GameWindow* w, WindowOwner* owner) {
     if (!s) return false;
     s->quit = false;
     SDL_Event e;
+    bool look = true;
+    uint64_t looked_at_ms = 0;
     while (!s->quit) {
-        const Next next = wait_next(s, &e);
-        if (next == Next::Failed) return false;
-        if (next == Next::Tick) {
+        if (look) {
+            SDL_PumpEvents();
+            looked_at_ms = SDL_GetTicks64();
+            // A key held before the focus counts again once it has been let go.
             x11_unmark_released(s->window, &s->held_before_focus);
-            window_tick(owner);
-        } else {
+        }
+        // Events that came before the tick fell due go first, as they would in a queue.
+        for (uint32_t handled = 0; !s->quit; handled++) {
+            if (handled >= events_before_due_tick && tick_due(s, SDL_GetTicks64())) break;
+            const int got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+            if (got < 0) return false;  // a queue that has failed and refuses even a look
+            if (got == 0) break;
             dispatch(s, owner, e);
         }
+        const uint64_t now = SDL_GetTicks64();
+        if (!s->quit && tick_due(s, now)) {
+            advance_tick(s, now);
+            window_tick(owner);
+        }
+        if (s->quit) break;
+        const int waiting = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (waiting < 0) return false;
+        look = true;
+        if (waiting > 0) continue;
         // Like a paint request, a repaint waits until the queue is empty.
-        if (!s->quit && s->repaint && !events_pending()) {
+        if (s->repaint) {
             const bool whole = s->repaint_whole;
             s->repaint = false;
             s->repaint_whole = false;
             window_paint(owner, whole);
         }
+        if (!s->quit) look = sleep_until_input_or_tick(s, looked_at_ms);
     }
     return true;
 }

@@ -1,6 +1,6 @@
-// Presenting over SDL's window surface: drawn into directly when it is 0x00RRGGBB,
-// drawn beside and converted when it is another format (16-bit displays), shown
-// through Xlib when SDL has no surface for the window at all (30-bit displays).
+// Presenting: on X11 the frame is drawn beside the window and shown through Xlib
+// (any true-colour depth); elsewhere into SDL's window surface, directly when it is
+// 0x00RRGGBB, drawn beside and converted when it is another format.
 #include <cstdlib>
 #include "platform/sdl2/sdl_window.h"
 

@@ -21,7 +21,6 @@ struct SdlWindow {
     X11Image x11;               // the frame in the X11 window's own format
     uint32_t tick_period_ms;    // 0 until the tick is started
     uint64_t next_tick_ms;      // when the next tick falls due, in SDL's milliseconds
-    uint32_t events_since_tick; // events handled since the last tick
     bool quit;                  // quit_window_loop was called
     bool repaint;               // window_paint is due once the waiting input is handled
     bool repaint_whole;         // ... and everything shown was lost

@@ -1,5 +1,6 @@
 // The window over SDL: creation, showing, fullscreen, focus and tear-down. The
 // loop and presenting are in loop_sdl.cpp and present_sdl.cpp.
+#include <algorithm>
 #include <cstdlib>
 #include "platform/sdl2/sdl_window.h"
 
@@ -39,9 +40,10 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
         return false;
     }
     SDL_SetWindowMinimumSize(s->window, min_width > 0 ? min_width : 1, min_height > 0 ? min_height : 1);
-    // Decided once, at a size any surface has room for: a surface refused later
-    // (a window of absurd size) leaves the window unpainted instead.
-    s->through_x11 = SDL_GetWindowSurface(s->window) == nullptr;
+    // Decided once: an X11 window is shown through Xlib (see x11_present), any
+    // other through SDL's surface, asked for at a size any surface has room for:
+    // a surface refused later (a window of absurd size) leaves it unpainted instead.
+    s->through_x11 = x11_can_present(s->window) || SDL_GetWindowSurface(s->window) == nullptr;
     SDL_AddEventWatch(note_keys_at_focus, s);
     w->native = s->window;
     w->backend = s;
@@ -54,6 +56,13 @@ bool start_window_timer(GameWindow* w, uint32_t period_ms) {
     s->tick_period_ms = period_ms;
     s->next_tick_ms = SDL_GetTicks64() + period_ms;
     return true;
+}
+
+void pace_window_timer(GameWindow* w, uint32_t period_ms) {
+    SdlWindow* s = sdl_record(*w);
+    if (!s || s->tick_period_ms == 0 || period_ms == 0 || period_ms == s->tick_period_ms) return;
+    s->tick_period_ms = period_ms;
+    s->next_tick_ms = std::min(s->next_tick_ms, SDL_GetTicks64() + period_ms);
 }
 
 void show_game_window(GameWindow* w) {

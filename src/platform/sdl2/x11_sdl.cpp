@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,7 +98,22 @@ void convert_rect(const XImage* image, const uint32_t* frame, int32_t stride, co
     }
 }
 
-// An image of w x h in the window's visual, kept while the size stays.
+// Whether the visual takes true-colour pixels in words of 16 or 32 bits.
+bool presentable(Display* d, const XWindowAttributes& a) {
+    // SDL gives a DirectColor window a colormap of straight ramps, so it takes
+    // pixels as a TrueColor one does.
+    if (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor) return false;
+    int n = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(d, &n);
+    bool found = false;
+    for (int i = 0; i < n; i++)
+        found = found || (formats[i].depth == a.depth && (formats[i].bits_per_pixel == 16 || formats[i].bits_per_pixel == 32));
+    if (formats) XFree(formats);
+    return found;
+}
+
+// An image header of w x h in the window's visual, kept while the size stays;
+// its pixels are set at each use.
 XImage* image_for(Display* d, Window w, X11Image* held, int32_t width, int32_t height) {
     XImage* image = static_cast<XImage*>(held->image);
     if (image && image->width == width && image->height == height) return image;
@@ -107,34 +123,44 @@ XImage* image_for(Display* d, Window w, X11Image* held, int32_t width, int32_t h
         held->image = nullptr;
     }
     XWindowAttributes attributes;
-    // SDL gives a DirectColor window a colormap of straight ramps, so it takes
-    // pixels as a TrueColor one does.
-    if (!XGetWindowAttributes(d, w, &attributes) ||
-        (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
-        return nullptr;
+    if (!XGetWindowAttributes(d, w, &attributes) || !presentable(d, attributes)) return nullptr;
     image = XCreateImage(d, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0, nullptr,
                          static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (!image) return nullptr;
-    const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
     if (image->bits_per_pixel != 32 && image->bits_per_pixel != 16) {
         XDestroyImage(image);
         return nullptr;
     }
-    if (bytes > held->capacity) {
-        uint8_t* grown = static_cast<uint8_t*>(realloc(held->data, bytes));
-        if (!grown) {
-            XDestroyImage(image);
-            return nullptr;
-        }
-        held->data = grown;
-        held->capacity = bytes;
-    }
-    image->data = reinterpret_cast<char*>(held->data);
     // The words are written in this machine's order; Xlib swaps them for the server if it must.
     const uint16_t probe = 1;
     image->byte_order = *reinterpret_cast<const uint8_t*>(&probe) == 1 ? LSBFirst : MSBFirst;
     held->image = image;
     return image;
+}
+
+// Whether the image's pixels are the frame's 0x00RRGGBB words as they stand.
+bool takes_frame_as_is(const XImage* image, int32_t stride) {
+    return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+           image->blue_mask == 0xFF && image->bytes_per_line == stride * 4;
+}
+
+// Points the image at pixels to fill: the frame itself when it can take it as it
+// stands, else the held buffer, grown as needed. False when out of memory.
+bool point_image(XImage* image, X11Image* held, const uint32_t* frame, int32_t stride, bool* as_is) {
+    *as_is = takes_frame_as_is(image, stride);
+    if (*as_is) {
+        image->data = reinterpret_cast<char*>(const_cast<uint32_t*>(frame));  // only read from
+        return true;
+    }
+    const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
+    if (bytes > held->capacity) {
+        uint8_t* grown = static_cast<uint8_t*>(realloc(held->data, bytes));
+        if (!grown) return false;
+        held->data = grown;
+        held->capacity = bytes;
+    }
+    image->data = reinterpret_cast<char*>(held->data);
+    return true;
 }
 
 }  // namespace
@@ -164,23 +190,50 @@ bool x11_frame_extents(SDL_Window* window, uint32_t timeout_ms, WindowFrame* fra
     }
 }
 
+bool x11_wait_for_input(SDL_Window* window, int32_t timeout_ms, bool* woken) {
+    Display* d;
+    Window w;
+    if (!x11_of(window, &d, &w)) return false;
+    *woken = true;
+    // Events Xlib already read (while waiting for a reply) would never wake the poll.
+    if (XEventsQueued(d, QueuedAlready) > 0) return true;
+    XFlush(d);
+    pollfd connection = { ConnectionNumber(d), POLLIN, 0 };
+    // Input, a signal or an error wake it; the caller looks at the queue then.
+    *woken = poll(&connection, 1, timeout_ms) != 0;
+    return true;
+}
+
+bool x11_can_present(SDL_Window* window) {
+    Display* d = nullptr;
+    Window w = 0;
+    XWindowAttributes attributes;
+    return x11_of(window, &d, &w) && XGetWindowAttributes(d, w, &attributes) && presentable(d, attributes);
+}
+
+// NOTE: plain XPutImage, no shared memory: Xlib has sent or copied the pixels when
+// it returns, so no round trip to the server is needed before the next frame is
+// drawn. (SDL's window surface waits for one after every update, which costs
+// both processes a wake-up each frame for the few pixels a step changes.)
 bool x11_present(SDL_Window* window, X11Image* held, const uint32_t* frame, int32_t stride, int32_t w, int32_t h,
                  const Rect* rects, int32_t count) {
     Display* d = nullptr;
     Window xw = 0;
     if (!x11_of(window, &d, &xw)) return false;
     XImage* image = image_for(d, xw, held, w, h);
-    if (!image) return false;
+    bool as_is = false;
+    if (!image || !point_image(image, held, frame, stride, &as_is)) return false;
     if (!held->gc) held->gc = XCreateGC(d, xw, 0, nullptr);
     GC gc = static_cast<GC>(held->gc);
     for (int32_t i = 0; i < count; i++) {
         const Rect r = { rects[i].left < 0 ? 0 : rects[i].left, rects[i].top < 0 ? 0 : rects[i].top,
                          rects[i].right > w ? w : rects[i].right, rects[i].bottom > h ? h : rects[i].bottom };
         if (r.right <= r.left || r.bottom <= r.top) continue;
-        convert_rect(image, frame, stride, r);
+        if (!as_is) convert_rect(image, frame, stride, r);
         XPutImage(d, xw, gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
                   static_cast<unsigned>(r.bottom - r.top));
     }
+    image->data = nullptr;
     XFlush(d);
     return true;
 }

@@ -1,13 +1,15 @@
 // Inside the SDL backend: Xlib on SDL's own connection for what SDL 2.26 cannot do
-// on X11: the frame a window manager will add, windows without an SDL surface
-// format, and keys already down at the focus (SDL takes their auto-repeat as a press).
+// on X11: the frame a window manager will add, showing frames in any true-colour
+// depth without a round trip, sleeping until input comes, and keys already down
+// at the focus (SDL takes their auto-repeat as a press).
 #pragma once
 #include <SDL.h>
 #include <cstddef>
 #include <cstdint>
 #include "platform/window.h"
 
-// An image in the window's own pixel format, grown as the window grows.
+// An image in the window's own pixel format, grown as the window grows (its
+// pixels are the frame itself where the format is the frame's).
 struct X11Image {
     void* image;       // XImage*, null until first needed
     void* gc;          // GC for the window
@@ -19,6 +21,13 @@ struct X11Image {
 // _NET_REQUEST_FRAME_EXTENTS and waited for at most timeout_ms. False when the
 // window is not an X11 one or no window manager answers (then *frame is 0).
 bool x11_frame_extents(SDL_Window* window, uint32_t timeout_ms, WindowFrame* frame);
+// Sleeps until the X connection has input or timeout_ms (at least 0) has passed;
+// *woken is false only when the time ran out (a signal also wakes it). False, at
+// once, when the window is not an X11 one.
+bool x11_wait_for_input(SDL_Window* window, int32_t timeout_ms, bool* woken);
+// Whether x11_present can show frames in the window (an X11 one of a true-colour
+// visual with 16- or 32-bit pixels).
+bool x11_can_present(SDL_Window* window);
 // Shows the given rectangles of frame (0x00RRGGBB, stride pixels a row, w x h) in
 // the X11 window. False when the window is not X11 or its visual is not 16- or
 // 32-bit true colour.

@@ -23,6 +23,7 @@ struct Win32Window {
     HWND hwnd;
     WindowOwner* owner;      // set while run_window_loop runs
     bool timer;
+    uint32_t timer_period_ms;
     bool repaint_asked;      // request_repaint since the last paint
     bool fullscreen;
     WINDOWPLACEMENT windowed;  // where the window was before fullscreen
@@ -212,7 +213,15 @@ bool start_window_timer(GameWindow* w, uint32_t period_ms) {
     Win32Window* r = static_cast<Win32Window*>(w->backend);
     if (!r) return false;
     r->timer = SetTimer(r->hwnd, tick_timer, period_ms, nullptr) != 0;
+    r->timer_period_ms = period_ms;
     return r->timer;
+}
+
+void pace_window_timer(GameWindow* w, uint32_t period_ms) {
+    Win32Window* r = static_cast<Win32Window*>(w->backend);
+    if (!r || !r->timer || period_ms == 0 || period_ms == r->timer_period_ms) return;
+    // Setting the running timer again replaces its period, counted from now.
+    if (SetTimer(r->hwnd, tick_timer, period_ms, nullptr) != 0) r->timer_period_ms = period_ms;
 }
 
 void show_game_window(GameWindow* w) {
