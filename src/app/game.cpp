@@ -31,6 +31,7 @@ struct WindowOwner {
     Match* match;
     MatchEvents events;
     SoundPlayer sound;
+    SoundBank* bank;            // the sounds, made once the first frame is up
     Scenery scenery;
     ScreenBuffer screen;
     JoystickState joystick;
@@ -62,9 +63,11 @@ static void apply_events(Game& g) {
 }
 
 // Opening a sound output can take a tenth of a second on a machine without a
-// sound card; done after the first frame, the window shows without waiting.
+// sound card, and the sounds take a few milliseconds to make; done after the
+// first frame, the window shows without waiting for either.
 static void open_sound(Game& g) {
     g.sound_tried = true;
+    synthesize_sound_bank(g.bank);
     const char* reason = "";
     if (!open_audio(&reason)) return;  // refused: the game plays silently
     // A loop the match asked for before the output was open sounds from now.
@@ -178,7 +181,7 @@ int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& mon
 
     init_step_clock(match, counter_frequency());
     seed_rng(match, static_cast<uint32_t>(read_counter()));
-    synthesize_sound_bank(bank);
+    g.bank = bank;
     g.sound.bank = bank;
 
     int code = 1;

@@ -100,6 +100,11 @@ bool run_window_loop(GameWindow* w, WindowOwner* owner) {
     SDL_Event e;
     bool look = true;
     uint64_t looked_at_ms = 0;
+    // The shown window gets its first frame at once, before the events that
+    // showing it queued are read (they only ask for the same paint again).
+    s->repaint = false;
+    s->repaint_whole = false;
+    window_paint(owner, true);
     while (!s->quit) {
         if (look) {
             SDL_PumpEvents();

@@ -2,6 +2,8 @@
 // joysticks start on their own when first used.
 #include "platform/platform.h"
 #include <SDL.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,12 +14,28 @@ static bool has_value(const char* name) {
     return value && *value;
 }
 
+// Two things SDL does at start-up that this game never uses, each worth a good
+// part of the time before the first frame: reading the keyboard's compose table
+// (only text input needs it), and starting a session bus where a machine has
+// none running (a child process for screen-saver and input-method requests).
+// What the user set stays as it is.
+static void avoid_startup_waits(void) {
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    char bus[4096];
+    const bool bus_running = runtime && *runtime &&
+                             snprintf(bus, sizeof bus, "%s/bus", runtime) < static_cast<int>(sizeof bus) &&
+                             access(bus, F_OK) == 0;
+    if (!bus_running) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 bool start_platform(const char** reason) {
     // The window manager's class comes only from the environment in SDL 2.26.
     setenv("SDL_VIDEO_X11_WMCLASS", "WimboDash", 0);
     // Wayland desktops find the name and icon by the app id, which must be the desktop file's id.
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", "io.github.wimbodash.WimboDash", 0);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    avoid_startup_waits();
     const char* asked = getenv("SDL_VIDEODRIVER");
     // X needs DISPLAY, Wayland its runtime folder; with neither there is no
     // display to find, and probing for one anyway makes the Wayland library
