@@ -149,14 +149,21 @@ TEST_F(AbusedWindow, KeyStormsWithAutoRepeat) {
                   "Left", "keyup", "Left", "keydown", "Return", "sleep", "0.5", "keyup", "Return" });
         ASSERT_TRUE(game_running()) << "in storm " << storm;
     }
-    // NOTE: after the storms' fullscreen toggles the window may show the layout
-    // of the whole screen cut to the window's size, a fault of its own; until
-    // that is mended, Ready is only held to stand still here, not to match the lab.
-    focus_game();
-    keys({ "r" });
-    EXPECT_TRUE(stands_still()) << "Ready stands still after the key storms";
-    keys({ "Return" });
-    expect_moving("after the key storms");
+    expect_still_playable("the key storms");
+    expect_esc_ends_with_0();
+}
+
+// Without a window manager, fullscreen and straight back within a millisecond:
+// the window is its old size again, and it must show the whole layout at that
+// size, not the screen's layout cut to it.
+TEST_F(AbusedWindow, FullscreenAndBackAtOnceShowsTheWholeLayout) {
+    for (int round = 0; round < 3; round++) {
+        focus_game();
+        keys({ "F11", "F11" }, 1);
+        keys({ "alt+Return", "alt+Return" }, 1);
+        ASSERT_TRUE(game_running()) << "in round " << round;
+        back_to_ready("after fullscreen and back, round " + std::to_string(round));
+    }
     expect_esc_ends_with_0();
 }
 

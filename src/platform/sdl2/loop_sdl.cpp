@@ -49,6 +49,7 @@ void advance_tick(SdlWindow* s, uint64_t now) {
 void repaint_whole(SdlWindow* s) {
     s->repaint = true;
     s->repaint_whole = true;
+    s->size_unsure = true;
 }
 
 void key_down(SdlWindow* s, WindowOwner* owner, const SDL_KeyboardEvent& key) {

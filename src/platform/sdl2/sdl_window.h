@@ -19,11 +19,17 @@ struct SdlWindow {
     int32_t frame_width, frame_height;
     bool through_x11;           // SDL has no surface format for the window: shown through Xlib
     X11Image x11;               // the frame in the X11 window's own format
+    // The X11 window's size as the server gave it when asked, at the first frame and
+    // again for every whole repaint. SDL's own idea of it can miss a change (F11
+    // twice in quick succession without a window manager leaves it at the screen's
+    // size), and a frame of the wrong size shows the layout cut off.
+    int32_t x11_width, x11_height;
     uint32_t tick_period_ms;    // 0 until the tick is started
     uint64_t next_tick_ms;      // when the next tick falls due, in SDL's milliseconds
     bool quit;                  // quit_window_loop was called
     bool repaint;               // window_paint is due once the waiting input is handled
     bool repaint_whole;         // ... and everything shown was lost
+    bool size_unsure;           // the window's size may have changed since x11_width was asked
     // Keys already down when the window took the focus: their presses were made
     // elsewhere, so nothing they send counts until they are released. (SDL itself
     // knows only keys pressed in its windows, and reports their repeats as such.)

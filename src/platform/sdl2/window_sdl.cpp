@@ -88,6 +88,7 @@ void toggle_fullscreen(GameWindow* w) {
     SDL_SetWindowFullscreen(s->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     s->repaint = true;
     s->repaint_whole = true;
+    s->size_unsure = true;
 }
 
 void destroy_game_window(GameWindow* w) {

@@ -204,6 +204,16 @@ bool x11_wait_for_input(SDL_Window* window, int32_t timeout_ms, bool* woken) {
     return true;
 }
 
+bool x11_window_size(SDL_Window* window, int32_t* width, int32_t* height) {
+    Display* d = nullptr;
+    Window w = 0;
+    XWindowAttributes attributes;
+    if (!x11_of(window, &d, &w) || !XGetWindowAttributes(d, w, &attributes)) return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
 bool x11_can_present(SDL_Window* window) {
     Display* d = nullptr;
     Window w = 0;

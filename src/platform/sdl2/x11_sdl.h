@@ -25,6 +25,9 @@ bool x11_frame_extents(SDL_Window* window, uint32_t timeout_ms, WindowFrame* fra
 // *woken is false only when the time ran out (a signal also wakes it). False, at
 // once, when the window is not an X11 one.
 bool x11_wait_for_input(SDL_Window* window, int32_t timeout_ms, bool* woken);
+// The X11 window's size as the server has it now (a round trip); false when the
+// window is not an X11 one.
+bool x11_window_size(SDL_Window* window, int32_t* width, int32_t* height);
 // Whether x11_present can show frames in the window (an X11 one of a true-colour
 // visual with 16- or 32-bit pixels).
 bool x11_can_present(SDL_Window* window);
