@@ -185,8 +185,11 @@ bool x11_frame_extents(SDL_Window* window, uint32_t timeout_ms, WindowFrame* fra
     for (;;) {
         XSync(d, False);
         if (read_extents(d, w, extents, frame)) return true;
-        if (SDL_GetTicks64() >= give_up) return false;
-        SDL_Delay(2);
+        const uint64_t now = SDL_GetTicks64();
+        if (now >= give_up) return false;
+        // The property's change notice wakes this at once; no notice, no change.
+        pollfd connection = { ConnectionNumber(d), POLLIN, 0 };
+        poll(&connection, 1, static_cast<int>(give_up - now));
     }
 }
 
