@@ -2,7 +2,10 @@
 // backdrop, word for word, as composing on the spot, whether the prefetched
 // backdrop is ready, on its way, for another stage or never asked for.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -147,6 +150,51 @@ TEST_F(PicturePrefetchTest, StopsWhileWorkingAndAgainAndWithoutAStart) {
     expect_same(4);
     PicturePrefetch never{};
     stop_picture_prefetch(&never);
+}
+
+// The process's address space, in bytes, as the kernel counts it for RLIMIT_AS.
+static size_t address_space_bytes() {
+    unsigned long pages = 0;
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    const bool read = fscanf(f, "%lu", &pages) == 1;
+    fclose(f);
+    return read ? pages * size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// A machine out of threads (here: no address space left for a thread's stack)
+// leaves the game without the prefetch, composing every stage on the spot; it
+// must never end the program.
+TEST_F(PicturePrefetchTest, AThreadRefusedLeavesItOffAndEndsNothing) {
+    put("a.jpg", encode_jpeg(gradient(400, 300, 8), 400, 300, JpegKind::Baseline, 90));
+    put("b.jpg", encode_jpeg(gradient(400, 300, 9), 400, 300, JpegKind::Baseline, 90));
+    // Forked before any worker runs here: a child reuses the stacks of its
+    // parent's other threads for threads of its own.
+    Scenery listed{};
+    scan_pictures(&listed.catalogue, folder.c_str());
+    const size_t used = address_space_bytes();
+    ASSERT_GT(used, 0u);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for the backdrop buffer, none for a thread's stack of megabytes.
+        const rlimit tight = { used + 3 * arena_cells(arena) * sizeof(uint32_t), RLIM_INFINITY };
+        if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(3);
+        PicturePrefetch refused{};
+        const bool started = start_picture_prefetch(&refused, arena, &listed.catalogue);
+        const bool clean = !refused.running && refused.pixels == nullptr;
+        stop_picture_prefetch(&refused);
+        _exit(started ? 1 : clean ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the refused thread ended the process with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a thread started anyway (limit too loose), 2: memory kept, 3: no limit";
+    release_pictures(&listed);
+    // The game's side: the stages still show their pictures, composed on the spot.
+    open_sides();
+    start_stage(1);
+    expect_same(1);
 }
 
 }  // namespace

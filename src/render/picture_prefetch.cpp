@@ -8,7 +8,8 @@
 
 namespace {
 
-void run_worker(PicturePrefetch* p) {
+void run_worker(void* prefetch) {
+    PicturePrefetch* p = static_cast<PicturePrefetch*>(prefetch);
     std::unique_lock<std::mutex> hold(p->lock);
     for (;;) {
         p->wake.wait(hold, [p] { return p->stopping || p->wanted != 0; });
@@ -39,7 +40,11 @@ bool start_picture_prefetch(PicturePrefetch* p, const Arena& a, const PictureCat
     p->running = false;
     p->pixels = static_cast<uint32_t*>(malloc(arena_cells(a) * sizeof(uint32_t)));
     if (!p->pixels) return false;
-    p->worker = std::thread(run_worker, p);
+    if (!start_worker_thread(&p->worker, run_worker, p)) {
+        free(p->pixels);
+        p->pixels = nullptr;
+        return false;
+    }
     p->running = true;
     return true;
 }
@@ -51,7 +56,7 @@ void stop_picture_prefetch(PicturePrefetch* p) {
             p->stopping = true;
         }
         p->wake.notify_one();
-        p->worker.join();
+        join_worker_thread(&p->worker);
         p->running = false;
     }
     free(p->pixels);

@@ -4,14 +4,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include "core/arena.h"
+#include "platform/worker_thread.h"
 #include "render/scenery.h"
 
 // The worker reads the catalogue (never written after the scan) and writes
 // nothing but pixels; everything else it shares sits under lock.
 struct PicturePrefetch {
-    std::thread worker;
+    WorkerThread worker;
     std::mutex lock;
     std::condition_variable wake;  // the worker: a request came, or the end
     std::condition_variable done;  // the game: the worker finished a backdrop
