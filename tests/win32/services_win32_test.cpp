@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/joystick_device.h"
 #include "platform/platform.h"
+#include "platform/worker_thread.h"
 
 namespace {
 
@@ -77,6 +78,28 @@ TEST(Win32Audio, OnceImagesEndByTheirLengthLoopsUntilStopped) {
     close_audio();
     EXPECT_FALSE(wav_playing()) << "closing silences";
     close_audio();
+}
+
+// The worker runs on a thread of its own, and join waits for its end.
+TEST(Win32WorkerThread, RunsElsewhereAndJoinWaitsForIt) {
+    struct Seen {
+        DWORD thread;
+        LONG done;
+    } seen = { 0, 0 };
+    WorkerThread t{};
+    ASSERT_TRUE(start_worker_thread(&t, [](void* arg) {
+        Seen* s = static_cast<Seen*>(arg);
+        Sleep(50);
+        s->thread = GetCurrentThreadId();
+        InterlockedExchange(&s->done, 1);
+    }, &seen));
+    join_worker_thread(&t);
+    EXPECT_EQ(seen.done, 1);
+    EXPECT_NE(seen.thread, GetCurrentThreadId());
+    EXPECT_EQ(t.native, nullptr);
+    join_worker_thread(&t);  // again, and on one never started
+    WorkerThread never{};
+    join_worker_thread(&never);
 }
 
 TEST(Win32Joystick, WithoutAJoystickEveryDeviceNumberFails) {
