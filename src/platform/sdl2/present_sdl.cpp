@@ -34,13 +34,14 @@ bool begin_window_frame(GameWindow* w, PixelView* client) {
     SdlWindow* s = sdl_record(*w);
     if (!s || (SDL_GetWindowFlags(s->window) & SDL_WINDOW_MINIMIZED)) return false;
     int width = 0, height = 0;
-    SDL_GetWindowSizeInPixels(s->window, &width, &height);
     if (s->through_x11) {
         const bool asked = s->x11_width > 0 && !s->size_unsure;
         if (!asked && !x11_window_size(s->window, &s->x11_width, &s->x11_height)) return false;
         s->size_unsure = false;
         width = s->x11_width;
         height = s->x11_height;
+    } else {
+        SDL_GetWindowSizeInPixels(s->window, &width, &height);
     }
     if (width <= 0 || height <= 0 || width > max_drawn_side || height > max_drawn_side) return false;
     SDL_Surface* surface = s->through_x11 ? nullptr : SDL_GetWindowSurface(s->window);

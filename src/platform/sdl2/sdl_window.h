@@ -17,7 +17,7 @@ struct SdlWindow {
     uint32_t* frame;            // the frame in 0x00RRGGBB when the screen takes another format
     size_t frame_capacity;      // pixels frame has room for
     int32_t frame_width, frame_height;
-    bool through_x11;           // SDL has no surface format for the window: shown through Xlib
+    bool through_x11;           // an X11 window, or one SDL has no surface for: shown through Xlib
     X11Image x11;               // the frame in the X11 window's own format
     // The X11 window's size as the server gave it when asked, at the first frame and
     // again for every whole repaint. SDL's own idea of it can miss a change (F11
