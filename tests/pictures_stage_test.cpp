@@ -318,20 +318,20 @@ TEST(PicturesFolder, BesideWinsOverTheInstalledFolder) {
     const std::string installed = std::string(base) + "/share/wimbo-dash/images";
     char out[4096];
     // Neither exists: the folder beside, where a user would put pictures.
-    ASSERT_TRUE(choose_pictures_folder(beside.c_str(), installed.c_str(), out, sizeof out));
+    ASSERT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), beside);
     // Only the installed one exists: it is used, with its trailing slash added.
     ASSERT_EQ(system(("mkdir -p " + installed).c_str()), 0);
-    ASSERT_TRUE(choose_pictures_folder(beside.c_str(), installed.c_str(), out, sizeof out));
+    ASSERT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), installed + "/");
-    EXPECT_TRUE(choose_pictures_folder(beside.c_str(), nullptr, out, sizeof out));
+    EXPECT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), nullptr, out, sizeof out));
     EXPECT_EQ(std::string(out), beside);
     // Both exist: the one beside the executable wins.
     ASSERT_EQ(system(("mkdir -p " + beside).c_str()), 0);
-    ASSERT_TRUE(choose_pictures_folder(beside.c_str(), installed.c_str(), out, sizeof out));
+    ASSERT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), beside);
     char small[10];
-    EXPECT_FALSE(choose_pictures_folder(beside.c_str(), installed.c_str(), small, sizeof small));
+    EXPECT_FALSE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), small, sizeof small));
     ASSERT_EQ(system(("rm -rf " + std::string(base)).c_str()), 0);
 }
 
