@@ -335,4 +335,33 @@ TEST(PicturesFolder, BesideWinsOverTheInstalledFolder) {
     ASSERT_EQ(system(("rm -rf " + std::string(base)).c_str()), 0);
 }
 
+TEST(PicturesFolder, PlayersOwnFolderWinsOnceItHoldsAPicture) {
+    char base[] = "/tmp/wimbo-player-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    const std::string player = std::string(base) + "/own/images";
+    const std::string beside = std::string(base) + "/beside/images/";
+    ASSERT_EQ(system(("mkdir -p " + beside).c_str()), 0);
+    char out[4096];
+    struct Step {
+        const char* make;  // a file to put into the player's folder first, "" for none
+        bool player_wins;
+    };
+    // Missing, empty, holding only other files: the folder beside the game is used.
+    const Step steps[] = { { nullptr, false }, { "", false }, { "notes.txt", false }, { "photos.jpg/", false },
+                           { "Ferien.JPEG", true } };
+    for (const Step& step : steps) {
+        if (step.make) ASSERT_EQ(system(("mkdir -p " + player).c_str()), 0);
+        if (step.make && *step.make) {
+            const std::string path = player + "/" + step.make;
+            const std::string make = path.back() == '/' ? "mkdir -p '" + path + "'" : "touch '" + path + "'";
+            ASSERT_EQ(system(make.c_str()), 0);
+        }
+        ASSERT_TRUE(choose_pictures_folder(player.c_str(), beside.c_str(), nullptr, out, sizeof out));
+        EXPECT_EQ(std::string(out), step.player_wins ? player + "/" : beside) << (step.make ? step.make : "no folder");
+    }
+    char small[10];
+    EXPECT_FALSE(choose_pictures_folder(player.c_str(), beside.c_str(), nullptr, small, sizeof small));
+    ASSERT_EQ(system(("rm -rf " + std::string(base)).c_str()), 0);
+}
+
 }  // namespace
