@@ -47,5 +47,6 @@ if(BUILD_TESTING)
   target_compile_definitions(wimbo-window-finder PRIVATE UNICODE _UNICODE)
 endif()
 
-set(WIMBO_WINDOWS_PROGRAMS wimbo-dash wimbo-lab)
+# Players get the game alone: the lab is a developers' tool, built beside it.
+set(WIMBO_WINDOWS_PROGRAMS wimbo-dash)
 include(packaging/windows/packaging.cmake)
