@@ -85,6 +85,16 @@ TEST_F(PicturesStage, ScanKeepsJpegFilesOnlyInCaseInsensitiveOrder) {
     EXPECT_EQ(scenery.catalogue.picture_choice, 0u);
 }
 
+// Stage 1 shows the first: the apple, whose upper case A-umlaut comes before O-umlaut.
+TEST_F(PicturesStage, ScanOrdersNamesBeyondAsciiAsWindowsDoes) {
+    const std::vector<uint8_t> good = solid_jpeg(black, 8, 8);
+    ASSERT_FALSE(good.empty());
+    for (const char* name : { "\xC3\x96l.jpg", "\xFF.jpg", "\xC3\xA4pfel.jpg", "Zebra.jpg" }) put(name, good);
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    const std::vector<std::string> expect = { "Zebra.jpg", "\xC3\xA4pfel.jpg", "\xC3\x96l.jpg", "\xFF.jpg" };
+    EXPECT_EQ(names(), expect);
+}
+
 std::string numbered_name(int i) {
     char name[32];
     snprintf(name, sizeof name, "p%d.jpg", 100 + i);
