@@ -25,8 +25,12 @@ struct NamePair {
     int expect;
 };
 
-TEST(PictureNameOrder, CaseIsIgnoredBeyondAsciiAndDecidesOnlyTies) {
+TEST(PictureNameOrder, CaseIsIgnoredFirstAndDecidesOnlyTies) {
     const NamePair cases[] = {
+        { "a.jpg", "B.jpg", -1 },       { "B.jpg", "c.JPEG", -1 },     { "A.jpg", "a.jpg", -1 },
+        { "a.jpg", "A.jpg", 1 },        { "a.jpg", "a.jpg", 0 },       { "img10.jpg", "img2.jpg", -1 },
+        { "_x.jpg", "z.jpg", 1 },       { "a.jpg", "a.jpgx", -1 },     { "ab.jpg", "AA.jpg", 1 },
+        { "\xC3\xA9.jpg", "z.jpg", 1 }, { "Zeta.JPG", "zeta.jpg", -1 },
         { "\xC3\xA4pfel.jpg", "\xC3\x96l.jpg", -1 },            // apfel before Ol, whatever the case
         { "\xC3\x84PFEL.jpg", "\xC3\xB6l.jpg", -1 },
         { "\xC3\xA4pfel.jpg", "\xC3\x84pfel.jpg", 1 },         // equal but for case: upper first

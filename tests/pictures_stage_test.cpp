@@ -119,25 +119,6 @@ TEST_F(PicturesStage, MissingFolderGivesAnEmptyCatalogueAndPlainPaper) {
     EXPECT_EQ(scenery.backdrop.pixels, nullptr);
 }
 
-struct NamePair {
-    const char* a;
-    const char* b;
-    int expect;
-};
-
-TEST(PicturesNames, CompareIgnoresCaseFirstThenPutsUpperCaseFirst) {
-    const NamePair cases[] = {
-        { "a.jpg", "B.jpg", -1 },       { "B.jpg", "c.JPEG", -1 },     { "A.jpg", "a.jpg", -1 },
-        { "a.jpg", "A.jpg", 1 },        { "a.jpg", "a.jpg", 0 },       { "img10.jpg", "img2.jpg", -1 },
-        { "_x.jpg", "z.jpg", 1 },       { "a.jpg", "a.jpgx", -1 },     { "ab.jpg", "AA.jpg", 1 },
-        { "\xC3\xA9.jpg", "z.jpg", 1 }, { "Zeta.JPG", "zeta.jpg", -1 },
-    };
-    for (const NamePair& c : cases) {
-        EXPECT_EQ(compare_picture_names(c.a, c.b), c.expect) << c.a << " vs " << c.b;
-        EXPECT_EQ(compare_picture_names(c.b, c.a), -c.expect) << c.b << " vs " << c.a;
-    }
-}
-
 struct PlacementCase {
     int32_t arena_w, arena_h;
     uint32_t pw, ph;
