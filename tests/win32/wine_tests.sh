@@ -389,7 +389,8 @@ timeout 120 wine "$installer" /S /AllUsers
 status=$?
 entry=$(wine reg query "$all_key" 2>/dev/null | tr -d '\r')
 [ $status -eq 0 ] && [ "$(installed_files "$for_all")" = "$expected_installed" ] && [ -f "$all_shortcut" ] && \
-    [ -d "$own_pictures" ] && [ ! -e "$for_me" ] && echo "$entry" | grep -q 'DisplayName *REG_SZ *Wimbo Dash$'
+    [ -d "$own_pictures" ] && [ ! -e "$for_me" ] && echo "$entry" | grep -q 'DisplayName *REG_SZ *Wimbo Dash$' && \
+    echo "$entry" | grep -qF 'QuietUninstallString    REG_SZ    "C:\Program Files\Wimbo Dash\Uninstall.exe" /AllUsers /S'
 result "the installer (/S /AllUsers) installs into Program Files for everyone and makes the player's own pictures folder" $? \
     "(exit $status; $(installed_files "$for_all" 2>/dev/null))"
 # A picture in the player's own folder shows under the paper, as on Linux: waited
@@ -410,11 +411,12 @@ xwin=$(timeout 20 xdotool search --sync --name '^Wimbo Dash$' | head -1)
 xdotool mousemove --window "$xwin" 50 50 click 1
 xdotool key Escape
 wait "$installed_pid"
-timeout 60 wine "$for_all/Uninstall.exe" /AllUsers /S
+# Started from its folder without naming the mode, it finds the installation for everyone.
+timeout 60 wine "$for_all/Uninstall.exe" /S
 wait_gone "$for_all"
 [ ! -e "$for_all" ] && [ ! -e "$all_shortcut" ] && ! wine reg query "$all_key" >/dev/null 2>&1 && \
     [ -f "$own_pictures/Straße.jpg" ]
-result "its uninstaller (/S) leaves no file, shortcut or registry entry, and the player's pictures" $?
+result "its uninstaller (/S, no mode named) leaves no file, shortcut or registry entry, and the player's pictures" $?
 rm -rf "$local_unix/Wimbo Dash"
 
 echo "$passed passed, $failed failed"
