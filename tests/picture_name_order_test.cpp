@@ -1,8 +1,7 @@
 // The catalogue's order of picture names: the same on every system, as Windows
 // orders file names ordinally without case.
 #include <gtest/gtest.h>
-#include <cstring>
-#include <string>
+#include <vector>
 #include "render/stage_pictures.h"
 #include "support/picture_name_cases.h"
 
@@ -51,23 +50,24 @@ TEST(PictureNameOrder, CaseIsIgnoredFirstAndDecidesOnlyTies) {
 }
 
 // Every byte string of up to two bytes after a letter: the order stays total (only
-// equal names compare equal, and it is antisymmetric) and nothing reads past a name's end.
+// equal names compare equal, and it is antisymmetric) and nothing reads past a
+// name's end (each name has a block of exactly its size, for the address sanitizer).
 TEST(PictureNameOrder, AnyBytesHaveOneFixedPlace) {
-    std::string names[256 * 4];
-    size_t count = 0;
+    std::vector<std::vector<char>> names;
     for (int b = 1; b < 256; b++) {
         for (int second : { 0, 0x80, 0xBF, 0x41 }) {
-            std::string name = "x";
-            name += static_cast<char>(b);
-            if (second) name += static_cast<char>(second);
-            names[count++] = name;
+            std::vector<char> name = { 'x', static_cast<char>(b) };
+            if (second) name.push_back(static_cast<char>(second));
+            name.push_back('\0');
+            name.shrink_to_fit();
+            names.push_back(std::move(name));
         }
     }
-    for (size_t i = 0; i < count; i++) {
-        for (size_t j = 0; j < count; j++) {
-            const int order = compare_picture_names(names[i].c_str(), names[j].c_str());
+    for (size_t i = 0; i < names.size(); i++) {
+        for (size_t j = 0; j < names.size(); j++) {
+            const int order = compare_picture_names(names[i].data(), names[j].data());
             ASSERT_EQ(order == 0, names[i] == names[j]) << i << " " << j;
-            ASSERT_EQ(order, -compare_picture_names(names[j].c_str(), names[i].c_str())) << i << " " << j;
+            ASSERT_EQ(order, -compare_picture_names(names[j].data(), names[i].data())) << i << " " << j;
         }
     }
 }
