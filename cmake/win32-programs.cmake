@@ -23,7 +23,7 @@ if(BUILD_TESTING)
     tests/enemy_match_test.cpp tests/enemy_measures_test.cpp tests/enemy_opening_test.cpp
     tests/enemy_property_test.cpp tests/input_controls_test.cpp
     tests/input_joystick_mapping_test.cpp tests/match_effects_test.cpp tests/match_record_test.cpp tests/match_rules_test.cpp
-    tests/render_bmp_test.cpp tests/render_goat_test.cpp tests/render_screen_test.cpp
+    tests/picture_name_order_test.cpp tests/render_bmp_test.cpp tests/render_goat_test.cpp tests/render_screen_test.cpp
     tests/render_surface_test.cpp tests/render_text_test.cpp tests/sound_player_test.cpp
     tests/sound_synthesis_test.cpp tests/step_clock_test.cpp tests/window_placement_test.cpp)
   target_include_directories(wimbo-tests PRIVATE tests)
@@ -33,9 +33,10 @@ if(BUILD_TESTING)
   # The backend's own tests.
   add_executable(wimbo-win32-tests
     tests/win32/keys_win32_test.cpp tests/win32/files_win32_test.cpp
-    tests/win32/jpeg_wic_test.cpp tests/win32/services_win32_test.cpp tests/win32/resources_win32_test.cpp)
+    tests/win32/jpeg_wic_test.cpp tests/win32/services_win32_test.cpp tests/win32/resources_win32_test.cpp
+    tests/win32/name_order_win32_test.cpp)
   target_include_directories(wimbo-win32-tests PRIVATE tests)
-  target_link_libraries(wimbo-win32-tests PRIVATE wimbo-platform-window wimbo-platform-files version gtest gtest_main)
+  target_link_libraries(wimbo-win32-tests PRIVATE wimbo-game wimbo-platform-window wimbo-platform-files version gtest gtest_main)
   target_compile_definitions(wimbo-win32-tests PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 
   # A window driven by the backend alone, and a finder that sees it as Windows
@@ -46,5 +47,6 @@ if(BUILD_TESTING)
   target_compile_definitions(wimbo-window-finder PRIVATE UNICODE _UNICODE)
 endif()
 
-set(WIMBO_WINDOWS_PROGRAMS wimbo-dash wimbo-lab)
+# Players get the game alone: the lab is a developers' tool, built beside it.
+set(WIMBO_WINDOWS_PROGRAMS wimbo-dash)
 include(packaging/windows/packaging.cmake)

@@ -34,6 +34,9 @@ TEST(AppProcess, HelpAndVersionAnswerOnStandardOutput) {
     for (const char* part : { "usage: wimbo-dash [--stage=N | N]", "1 to 12101", "--selftest", "--audio-test",
                               "--joystick-test", "--version", "arrows", "Esc", "images" })
         EXPECT_NE(help.out.find(part), std::string::npos) << part << " missing from:\n" << help.out;
+    // Where pictures go, as this system's game looks for them: no Windows folder here.
+    EXPECT_NE(help.out.find("/usr/share/wimbo-dash/images"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("LOCALAPPDATA"), std::string::npos) << help.out;
     // Words after the mode word are ignored, as for the test modes.
     EXPECT_EQ(run_process(WIMBO_DASH_PATH, { "--help", "--stage=0" }, no_display).out, help.out);
 

@@ -85,6 +85,16 @@ TEST_F(PicturesStage, ScanKeepsJpegFilesOnlyInCaseInsensitiveOrder) {
     EXPECT_EQ(scenery.catalogue.picture_choice, 0u);
 }
 
+// Stage 1 shows the first: the apple, whose upper case A-umlaut comes before O-umlaut.
+TEST_F(PicturesStage, ScanOrdersNamesBeyondAsciiAsWindowsDoes) {
+    const std::vector<uint8_t> good = solid_jpeg(black, 8, 8);
+    ASSERT_FALSE(good.empty());
+    for (const char* name : { "\xC3\x96l.jpg", "\xFF.jpg", "\xC3\xA4pfel.jpg", "Zebra.jpg" }) put(name, good);
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    const std::vector<std::string> expect = { "Zebra.jpg", "\xC3\xA4pfel.jpg", "\xC3\x96l.jpg", "\xFF.jpg" };
+    EXPECT_EQ(names(), expect);
+}
+
 std::string numbered_name(int i) {
     char name[32];
     snprintf(name, sizeof name, "p%d.jpg", 100 + i);
@@ -107,25 +117,6 @@ TEST_F(PicturesStage, MissingFolderGivesAnEmptyCatalogueAndPlainPaper) {
     paint_backdrop(arena, &scenery);
     EXPECT_TRUE(shows_plain_paper());
     EXPECT_EQ(scenery.backdrop.pixels, nullptr);
-}
-
-struct NamePair {
-    const char* a;
-    const char* b;
-    int expect;
-};
-
-TEST(PicturesNames, CompareIgnoresCaseFirstThenPutsUpperCaseFirst) {
-    const NamePair cases[] = {
-        { "a.jpg", "B.jpg", -1 },       { "B.jpg", "c.JPEG", -1 },     { "A.jpg", "a.jpg", -1 },
-        { "a.jpg", "A.jpg", 1 },        { "a.jpg", "a.jpg", 0 },       { "img10.jpg", "img2.jpg", -1 },
-        { "_x.jpg", "z.jpg", 1 },       { "a.jpg", "a.jpgx", -1 },     { "ab.jpg", "AA.jpg", 1 },
-        { "\xC3\xA9.jpg", "z.jpg", 1 }, { "Zeta.JPG", "zeta.jpg", -1 },
-    };
-    for (const NamePair& c : cases) {
-        EXPECT_EQ(compare_picture_names(c.a, c.b), c.expect) << c.a << " vs " << c.b;
-        EXPECT_EQ(compare_picture_names(c.b, c.a), -c.expect) << c.b << " vs " << c.a;
-    }
 }
 
 struct PlacementCase {
@@ -318,20 +309,49 @@ TEST(PicturesFolder, BesideWinsOverTheInstalledFolder) {
     const std::string installed = std::string(base) + "/share/wimbo-dash/images";
     char out[4096];
     // Neither exists: the folder beside, where a user would put pictures.
-    ASSERT_TRUE(choose_pictures_folder(beside.c_str(), installed.c_str(), out, sizeof out));
+    ASSERT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), beside);
     // Only the installed one exists: it is used, with its trailing slash added.
     ASSERT_EQ(system(("mkdir -p " + installed).c_str()), 0);
-    ASSERT_TRUE(choose_pictures_folder(beside.c_str(), installed.c_str(), out, sizeof out));
+    ASSERT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), installed + "/");
-    EXPECT_TRUE(choose_pictures_folder(beside.c_str(), nullptr, out, sizeof out));
+    EXPECT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), nullptr, out, sizeof out));
     EXPECT_EQ(std::string(out), beside);
     // Both exist: the one beside the executable wins.
     ASSERT_EQ(system(("mkdir -p " + beside).c_str()), 0);
-    ASSERT_TRUE(choose_pictures_folder(beside.c_str(), installed.c_str(), out, sizeof out));
+    ASSERT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), beside);
     char small[10];
-    EXPECT_FALSE(choose_pictures_folder(beside.c_str(), installed.c_str(), small, sizeof small));
+    EXPECT_FALSE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), small, sizeof small));
+    ASSERT_EQ(system(("rm -rf " + std::string(base)).c_str()), 0);
+}
+
+TEST(PicturesFolder, PlayersOwnFolderWinsOnceItHoldsAPicture) {
+    char base[] = "/tmp/wimbo-player-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    const std::string player = std::string(base) + "/own/images";
+    const std::string beside = std::string(base) + "/beside/images/";
+    ASSERT_EQ(system(("mkdir -p " + beside).c_str()), 0);
+    char out[4096];
+    struct Step {
+        const char* make;  // a file to put into the player's folder first, "" for none
+        bool player_wins;
+    };
+    // Missing, empty, holding only other files: the folder beside the game is used.
+    const Step steps[] = { { nullptr, false }, { "", false }, { "notes.txt", false }, { "photos.jpg/", false },
+                           { "Ferien.JPEG", true } };
+    for (const Step& step : steps) {
+        if (step.make) ASSERT_EQ(system(("mkdir -p " + player).c_str()), 0);
+        if (step.make && *step.make) {
+            const std::string path = player + "/" + step.make;
+            const std::string make = path.back() == '/' ? "mkdir -p '" + path + "'" : "touch '" + path + "'";
+            ASSERT_EQ(system(make.c_str()), 0);
+        }
+        ASSERT_TRUE(choose_pictures_folder(player.c_str(), beside.c_str(), nullptr, out, sizeof out));
+        EXPECT_EQ(std::string(out), step.player_wins ? player + "/" : beside) << (step.make ? step.make : "no folder");
+    }
+    char small[10];
+    EXPECT_FALSE(choose_pictures_folder(player.c_str(), beside.c_str(), nullptr, small, sizeof small));
     ASSERT_EQ(system(("rm -rf " + std::string(base)).c_str()), 0);
 }
 

@@ -1,16 +1,23 @@
 # The Windows packages, from the Windows build directory: `cpack` makes a zip and an
-# NSIS installer (Debian's nsis) holding WimboDash.exe, wimbo-lab.exe, an images
-# folder with a note on filling it, the README and the licence.
+# NSIS installer (Debian's nsis) holding WimboDash.exe, an images folder with a
+# note on filling it, the players' README.txt and the licence. The texts get
+# Windows line ends: Notepad on older Windows shows a file of bare line feeds as
+# one line.
 set(WIMBO_WINDOWS_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
+set(WIMBO_WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/package-texts)
 
 install(TARGETS ${WIMBO_WINDOWS_PROGRAMS} RUNTIME DESTINATION .)
-install(FILES ${WIMBO_WINDOWS_PACKAGING}/images-README.txt DESTINATION images RENAME README.txt)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+configure_file(${WIMBO_WINDOWS_PACKAGING}/README.txt.in ${WIMBO_WINDOWS_TEXTS}/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${WIMBO_WINDOWS_PACKAGING}/images-README.txt ${WIMBO_WINDOWS_TEXTS}/images/README.txt @ONLY
+               NEWLINE_STYLE CRLF)
+install(FILES ${WIMBO_WINDOWS_TEXTS}/README.txt DESTINATION .)
+install(FILES ${WIMBO_WINDOWS_TEXTS}/images/README.txt DESTINATION images)
 # The installer shows the licence on a page of its own.
 set(CPACK_WIMBO_NSIS_LICENSE "")
 if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
-  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-  set(CPACK_WIMBO_NSIS_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+  configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${WIMBO_WINDOWS_TEXTS}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${WIMBO_WINDOWS_TEXTS}/LICENSE.txt DESTINATION .)
+  set(CPACK_WIMBO_NSIS_LICENSE ${WIMBO_WINDOWS_TEXTS}/LICENSE.txt)
 endif()
 
 set(CPACK_GENERATOR ZIP NSIS)

@@ -77,11 +77,7 @@ void print_usage(FILE* out, const char* program) {
           "and go on; P pauses; R goes back to the starting stage; Esc quits; F11 or Alt+Enter\n"
           "toggle fullscreen. A joystick or gamepad turns with its hat, d-pad or stick and\n"
           "starts and pauses with button 1.\n"
-          "\n"
-          "Stage pictures: JPEG files (.jpg, .jpeg) in a folder named images beside the\n"
-          "program, or for an installed game in share/wimbo-dash/images under its prefix\n"
-          "(/usr/share/wimbo-dash/images for the Debian package); one picture for every\n"
-          "three stages, in name order.\n",
+          "\n",
           out);
 }
 

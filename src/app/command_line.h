@@ -19,6 +19,7 @@ int32_t parse_start_stage(const char* text);
 // The error text for a rejected stage, naming the program as it is started here
 // ("WimboDash.exe", "wimbo-dash"). False when it does not fit (it is cut).
 bool format_invalid_stage_text(const char* program, char* text, size_t capacity);
-// The answers to --help and --version.
+// The answers to --help (the part every system shares: where pictures go is the
+// platform's to say) and --version.
 void print_usage(FILE* out, const char* program);
 void print_version(FILE* out, const char* program);

@@ -9,6 +9,7 @@
 #include "core/arena.h"
 #include "core/match.h"
 #include "platform/display.h"
+#include "platform/picture_files.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 
@@ -35,6 +36,7 @@ int run_mode(const char* text, const char* program) {
     if (mode == JoystickTestMode) return run_joystick_test();
     if (mode == HelpMode) {
         print_usage(stdout, program);
+        fputs(pictures_folder_help(), stdout);
         return 0;
     }
     if (mode == VersionMode) {

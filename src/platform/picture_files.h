@@ -22,3 +22,12 @@ bool open_folder_listing(FolderListing* listing, const char* folder);
 const char* next_regular_file(FolderListing* listing);
 // Ends the listing; safe when none is open.
 void close_folder_listing(FolderListing* listing);
+
+// The player's own pictures folder, for a game installed where only
+// administrators may write: its path, without a trailing separator, into out.
+// False where the system has no such folder (or it does not fit); the game then
+// looks only beside itself and in the installed game's data.
+bool player_pictures_folder(char* out, size_t size);
+// Where the game on this system looks for pictures, as sentences for --help:
+// lines of at most 80 characters, each ending in a newline.
+const char* pictures_folder_help();

@@ -9,11 +9,28 @@
 #include "platform/picture_files.h"
 #include "render/scenery.h"
 
-bool choose_pictures_folder(const char* beside, const char* installed, char* out, size_t size) {
-    // An installed game keeps its pictures in the shared data folder; a folder
-    // beside the executable (a build, or a copy someone unpacked) wins over it.
+static bool has_picture_extension(const char* name);
+
+// Whether folder holds a file named like a picture (not decoded here).
+static bool holds_picture_file(const char* folder) {
+    FolderListing listing = {};
+    if (!open_folder_listing(&listing, folder)) return false;
+    bool found = false;
+    while (const char* name = next_regular_file(&listing))
+        if ((found = has_picture_extension(name))) break;
+    close_folder_listing(&listing);
+    return found;
+}
+
+bool choose_pictures_folder(const char* player, const char* beside, const char* installed, char* out,
+                            size_t size) {
+    // A game installed for everyone cannot be given pictures beside it without
+    // an administrator, so the player's own folder wins once it holds one. Then
+    // an installed game keeps its pictures in the shared data folder, and a
+    // folder beside the executable (a build, or a copy someone unpacked) wins over it.
     const char* chosen = beside;
-    if (!is_folder(beside) && installed && *installed && is_folder(installed)) chosen = installed;
+    if (player && *player && holds_picture_file(player)) chosen = player;
+    else if (!is_folder(beside) && installed && *installed && is_folder(installed)) chosen = installed;
     const size_t length = strlen(chosen);
     const bool slash = length > 0 && chosen[length - 1] == '/';
     if (length + (slash ? 0 : 1) + 1 > size) return false;
@@ -24,7 +41,7 @@ bool choose_pictures_folder(const char* beside, const char* installed, char* out
 }
 
 bool find_pictures_folder(char* out, size_t size, const char* installed) {
-    char beside[picture_path_capacity], elsewhere[picture_path_capacity];
+    char beside[picture_path_capacity], elsewhere[picture_path_capacity], player[picture_path_capacity];
     if (!executable_folder(beside, sizeof beside)) return false;
     // Both candidates hang off the executable's folder, so an installed tree
     // still finds its pictures wherever it was unpacked.
@@ -33,23 +50,12 @@ bool find_pictures_folder(char* out, size_t size, const char* installed) {
     if (length + sizeof("images/") > sizeof beside) return false;
     memcpy(beside + length, "images/", sizeof("images/"));
     const bool fits = n >= 0 && static_cast<size_t>(n) < sizeof elsewhere;
-    return choose_pictures_folder(beside, installed && fits ? elsewhere : nullptr, out, size);
+    const bool own = player_pictures_folder(player, sizeof player);
+    return choose_pictures_folder(own ? player : nullptr, beside, installed && fits ? elsewhere : nullptr, out,
+                                  size);
 }
 
 static uint8_t upper_ascii(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-
-int compare_picture_names(const char* a, const char* b) {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(a);
-    const uint8_t* q = reinterpret_cast<const uint8_t*>(b);
-    for (size_t i = 0;; i++) {
-        const uint8_t x = upper_ascii(p[i]);
-        const uint8_t y = upper_ascii(q[i]);
-        if (x != y) return x < y ? -1 : 1;
-        if (x == 0) break;
-    }
-    const int order = strcmp(a, b);  // compares as unsigned char
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
-}
 
 static int compare_name_slots(const void* a, const void* b) {
     return compare_picture_names(static_cast<const char*>(a), static_cast<const char*>(b));

@@ -32,19 +32,24 @@ constexpr int32_t picture_tint_weight = 60;
 constexpr uint32_t picture_line_tint = 0x00DCCB9Fu;  // RGB(220, 203, 159)
 constexpr double picture_size_factor = 0.93;
 
-// The pictures folder, with a trailing '/', into out: the images folder beside
-// the running executable when it exists, otherwise the installed game's data
-// folder (installed: its path relative to the executable's folder, may be null)
-// when that exists, otherwise the one beside.
+// The pictures folder, with a trailing '/', into out: the player's own folder
+// (the platform's, where it has one) when it holds a .jpg/.jpeg file; otherwise
+// the images folder beside the running executable when it exists; otherwise the
+// installed game's data folder (installed: its path relative to the executable's
+// folder, may be null) when that exists; otherwise the one beside.
 // False when the executable's folder is unknown or the path does not fit.
 bool find_pictures_folder(char* out, size_t size, const char* installed);
-// The choice behind find_pictures_folder, for any two folders.
-bool choose_pictures_folder(const char* beside, const char* installed, char* out, size_t size);
+// The choice behind find_pictures_folder, for any three folders (player and
+// installed may be null).
+bool choose_pictures_folder(const char* player, const char* beside, const char* installed, char* out,
+                            size_t size);
 // Lists the decodable .jpg/.jpeg files of folder into the catalogue, sorted by
 // compare_picture_names. A missing or unreadable folder leaves it empty. Any
 // earlier catalogue is released first.
 void scan_pictures(PictureCatalogue* catalogue, const char* folder);
-// Catalogue order: byte-wise after ASCII upper-casing, then byte-wise with case.
+// Catalogue order, the same on every system: as Windows orders file names
+// ordinally without case (UTF-16 code units, each upper-cased by its simple
+// mapping), then with case. A name that is not UTF-8 has a fixed place too.
 // Returns -1, 0 or +1.
 int compare_picture_names(const char* a, const char* b);
 // Size and offset of a picture of pw x ph (both at least 1) in the arena.

@@ -43,6 +43,28 @@ TEST(Win32PictureFiles, ExecutableFolderIsTheProgramsFolderInUtf8) {
     EXPECT_FALSE(executable_folder(tiny, sizeof tiny));
 }
 
+// The player's own folder lies under the local application data, whose name need
+// not be ASCII; without that folder known there is none.
+TEST(Win32PictureFiles, PlayersFolderIsUnderTheLocalApplicationData) {
+    wchar_t saved[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, static_cast<DWORD>(MAX_PATH));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", L"C:\\Users\\Zo\u00EB\\AppData\\Local"));
+    char folder[MAX_PATH * 3];
+    const bool named = player_pictures_folder(folder, sizeof folder);
+    char tiny[8];
+    const bool cut = player_pictures_folder(tiny, sizeof tiny);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr));
+    char none[MAX_PATH * 3];
+    const bool without = player_pictures_folder(none, sizeof none);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", saved));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(wide(folder), L"C:\\Users\\Zo\u00EB\\AppData\\Local\\Wimbo Dash\\images");
+    EXPECT_FALSE(cut);
+    EXPECT_FALSE(without);
+}
+
 // A folder "Zoë/images" in the temporary folder, holding files with names
 // outside ASCII, a folder named like a picture, and nothing else.
 class Win32PictureFolder : public ::testing::Test {

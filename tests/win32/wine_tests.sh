@@ -197,6 +197,14 @@ status=$?
 [ $status -eq 0 ]
 result "WimboDash.exe --audio-test: 0, every sound accepted" $? "(exit $status)"
 
+# --help says where this system's game looks for pictures, and names no Linux path.
+timeout 60 wine "$game" --help 2>&1 | tr -d '\r' >"$work/help.txt"
+grep -qF 'usage: WimboDash.exe [--stage=N | N]' "$work/help.txt" &&
+    grep -qF '%LOCALAPPDATA%\Wimbo Dash\images' "$work/help.txt" &&
+    grep -qF 'images beside WimboDash.exe' "$work/help.txt" && ! grep -qE '/usr|share/|Debian' "$work/help.txt"
+result "--help names the player's own folder and the one beside WimboDash.exe, no Linux path" $? \
+    "($(grep -A5 '^Stage pictures' "$work/help.txt" | tr '\n' ' '))"
+
 # The error box for a rejected stage: found by its caption, closed with Enter.
 timeout 60 wine "$game" --stage=0 >"$work/stage.log" 2>&1 &
 box_pid=$!
@@ -299,7 +307,9 @@ reason=$(grep '^WimboDash.exe: ' "$work/headless.err" | tr -d '\r')
 result "no display: the game exits 1 saying why on standard error" $? "(exit $status: $reason)"
 
 # --- The packages: the zip unpacked anywhere runs; the installer installs
-# silently, the installed game runs, the uninstaller leaves nothing behind.
+# silently for the current user without asking for administrator rights, or for
+# everyone with /AllUsers; the installed game runs and finds the player's
+# pictures; the uninstaller leaves nothing behind but those pictures.
 (cd "$win" && cpack >"$work/cpack.log" 2>&1)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win/CMakeCache.txt")
 zip="$win/WimboDash-$version-win64.zip"
@@ -310,27 +320,104 @@ unzipped="$work/Zoë/aus dem Zip"
 mkdir -p "$unzipped"
 (cd "$unzipped" && cmake -E tar xf "$zip")
 listing=$(cd "$unzipped" && find . -type f | sort | tr '\n' ' ')
-expected="./README.md ./WimboDash.exe ./images/README.txt ./wimbo-lab.exe "
+expected="./README.txt ./WimboDash.exe ./images/README.txt "
 [ -f "$here/../../LICENSE" ] && expected="./LICENSE.txt $expected"
 [ "$listing" = "$expected" ] && timeout 60 wine "$unzipped/WimboDash.exe" --selftest >/dev/null 2>&1
-result "the zip holds the game, the lab, images, the README and the licence; unpacked, --selftest 0" $? "($listing)"
+result "the zip holds the game, images, the players' README.txt and the licence, no lab; unpacked, --selftest 0" $? \
+    "($listing)"
+# Texts a stock Windows opens: plain text with CR LF at every line's end.
+crlf=0
+for text in README.txt LICENSE.txt images/README.txt; do
+    [ -f "$unzipped/$text" ] || continue
+    lines=$(tr -cd '\n' <"$unzipped/$text" | wc -c)
+    [ "$lines" -gt 0 ] && [ "$(grep -c $'\r$' "$unzipped/$text")" -eq "$lines" ] || { crlf=1; echo "  $text: not CR LF"; }
+done
+readme="$unzipped/README.txt"
+for part in 'Arrow keys' 'Esc' 'F11' 'WimboDash.exe --stage=12' '%LOCALAPPDATA%\Wimbo Dash\images' \
+            'images beside WimboDash.exe' 'MIT licence' 'LICENSE.txt'; do
+    grep -qF "$part" "$readme" 2>/dev/null || { crlf=1; echo "  README.txt does not say: $part"; }
+done
+! grep -qE '\.md|/usr|wimbo-lab' "$readme" 2>/dev/null || crlf=1
+result "README.txt tells players the keys, where pictures go and the licence, in CR LF text" $crlf
+
+# The installer asks Windows for no administrator rights by itself.
+grep -qa 'requestedExecutionLevel level="asInvoker"' "$installer"
+result "the installer runs as the player who starts it (asInvoker)" $?
+local_appdata=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+appdata=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+local_unix=$(winepath -u "$local_appdata" 2>/dev/null)
+appdata_unix=$(winepath -u "$appdata" 2>/dev/null)
+for_me="$local_unix/Programs/Wimbo Dash"
+for_all="$WINEPREFIX/drive_c/Program Files/Wimbo Dash"
+my_shortcut="$appdata_unix/Microsoft/Windows/Start Menu/Programs/Wimbo Dash.lnk"
+all_shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Wimbo Dash.lnk"
+my_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\WimboDash'
+all_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\WimboDash'
+own_pictures="$local_unix/Wimbo Dash/images"
+# An uninstaller runs from a copy of itself and returns at once: wait for its work.
+wait_gone() {
+    for _ in $(seq 100); do [ -e "$1" ] || return 0; sleep 0.1; done
+    return 1
+}
+# An installation's files: the game, its texts, images, the uninstaller, and no lab.
+installed_files() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }
+expected_installed="${expected/.\/WimboDash.exe /./Uninstall.exe ./WimboDash.exe }"
+
+# A run that stopped half-way may have left an installation: start from none.
+rm -rf "$for_me" "$for_all" "$local_unix/Wimbo Dash" "$my_shortcut" "$all_shortcut"
+wine reg delete "$my_key" /f >/dev/null 2>&1
+wine reg delete "$all_key" /f >/dev/null 2>&1
+
 timeout 120 wine "$installer" /S
 status=$?
-installed="$WINEPREFIX/drive_c/Program Files/Wimbo Dash"
-shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Wimbo Dash.lnk"
-key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\WimboDash'
-entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
-[ $status -eq 0 ] && [ -f "$installed/WimboDash.exe" ] && [ -f "$shortcut" ] && \
+entry=$(wine reg query "$my_key" 2>/dev/null | tr -d '\r')
+[ $status -eq 0 ] && [ -n "$local_unix" ] && [ "$(installed_files "$for_me")" = "$expected_installed" ] && \
+    [ -f "$my_shortcut" ] && [ ! -e "$for_all" ] && ! wine reg query "$all_key" >/dev/null 2>&1 && \
     echo "$entry" | grep -q 'DisplayName *REG_SZ *Wimbo Dash$' && \
     echo "$entry" | grep -q "DisplayVersion *REG_SZ *$version\$" && echo "$entry" | grep -q 'EstimatedSize'
-result "the installer (/S) installs for all users with a Start-menu shortcut and an uninstaller entry" $?
-timeout 60 wine "$installed/WimboDash.exe" --selftest >/dev/null 2>&1
-result "the installed game: --selftest 0" $?
-timeout 60 wine "$installed/Uninstall.exe" /S
-# The uninstaller runs from a copy of itself and returns at once.
-for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
-[ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! wine reg query "$key" >/dev/null 2>&1
-result "the uninstaller (/S) leaves no file, shortcut or registry entry" $?
+result "the installer (/S) installs for the current user into %LOCALAPPDATA%\\Programs, with a shortcut and an uninstaller entry of theirs" $? \
+    "(exit $status; $(installed_files "$for_me" 2>/dev/null))"
+timeout 60 wine "$for_me/WimboDash.exe" --selftest >/dev/null 2>&1
+result "the game installed for the current user: --selftest 0" $?
+timeout 60 wine "$for_me/Uninstall.exe" /CurrentUser /S
+wait_gone "$for_me"
+[ ! -e "$for_me" ] && [ ! -e "$my_shortcut" ] && ! wine reg query "$my_key" >/dev/null 2>&1
+result "its uninstaller (/S) leaves no file, shortcut or registry entry" $?
+
+rm -rf "$local_unix/Wimbo Dash"
+timeout 120 wine "$installer" /S /AllUsers
+status=$?
+entry=$(wine reg query "$all_key" 2>/dev/null | tr -d '\r')
+[ $status -eq 0 ] && [ "$(installed_files "$for_all")" = "$expected_installed" ] && [ -f "$all_shortcut" ] && \
+    [ -d "$own_pictures" ] && [ ! -e "$for_me" ] && echo "$entry" | grep -q 'DisplayName *REG_SZ *Wimbo Dash$' && \
+    echo "$entry" | grep -qF 'QuietUninstallString    REG_SZ    "C:\Program Files\Wimbo Dash\Uninstall.exe" /AllUsers /S'
+result "the installer (/S /AllUsers) installs into Program Files for everyone and makes the player's own pictures folder" $? \
+    "(exit $status; $(installed_files "$for_all" 2>/dev/null))"
+# A picture in the player's own folder shows under the paper, as on Linux: waited
+# for, capture after capture.
+cp "$work/jpeg/baseline-down.jpg" "$own_pictures/Straße.jpg"
+(timeout 120 wine "$for_all/WimboDash.exe" >"$work/installed-game.log" 2>&1) &
+installed_pid=$!
+finder >/dev/null
+shown=1
+for _ in $(seq 40); do
+    near=$(finder "$(win_path "$work")\\installed.raw" "$(win_path "$work/picture-linux.bmp")" | tail -1)
+    largest=$(echo "$near" | awk '{print $4}')
+    [ -n "$largest" ] && [ "$largest" -le 32 ] && { shown=0; break; }
+    sleep 0.25
+done
+result "the game installed for everyone shows a picture from %LOCALAPPDATA%\\Wimbo Dash\\images" $shown "($near)"
+xwin=$(timeout 20 xdotool search --sync --name '^Wimbo Dash$' | head -1)
+xdotool mousemove --window "$xwin" 50 50 click 1
+xdotool key Escape
+wait "$installed_pid"
+# Started from its folder without naming the mode, it finds the installation for everyone.
+timeout 60 wine "$for_all/Uninstall.exe" /S
+wait_gone "$for_all"
+[ ! -e "$for_all" ] && [ ! -e "$all_shortcut" ] && ! wine reg query "$all_key" >/dev/null 2>&1 && \
+    [ -f "$own_pictures/Straße.jpg" ]
+result "its uninstaller (/S, no mode named) leaves no file, shortcut or registry entry, and the player's pictures" $?
+rm -rf "$local_unix/Wimbo Dash"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

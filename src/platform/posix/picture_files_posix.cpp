@@ -48,3 +48,14 @@ void close_folder_listing(FolderListing* listing) {
     if (listing->handle) closedir(static_cast<DIR*>(listing->handle));
     listing->handle = nullptr;
 }
+
+// Pictures lie beside the program or in the installed game's shared data, which
+// the package manager owns; a player who wants others copies the game.
+bool player_pictures_folder(char*, size_t) { return false; }
+
+const char* pictures_folder_help() {
+    return "Stage pictures: JPEG files (.jpg, .jpeg) in a folder named images beside the\n"
+           "program, or for an installed game in share/wimbo-dash/images under its prefix\n"
+           "(/usr/share/wimbo-dash/images for the Debian package); one picture for every\n"
+           "three stages, in name order.\n";
+}

@@ -99,3 +99,22 @@ void close_folder_listing(FolderListing* listing) {
     }
     listing->handle = nullptr;
 }
+
+// The installer makes this folder for the player who installs the game for
+// everyone; other players make it themselves, as --help tells them.
+bool player_pictures_folder(char* out, size_t size) {
+    constexpr wchar_t below[] = L"\\Wimbo Dash\\images";
+    wchar_t path[MAX_PATH + 64];
+    const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return false;
+    wcscpy(path + n, below);
+    return wide_to_utf8(path, out, size);
+}
+
+const char* pictures_folder_help() {
+    return "Stage pictures: JPEG files (.jpg, .jpeg) in your own pictures folder,\n"
+           "%LOCALAPPDATA%\\Wimbo Dash\\images (the installer makes it when it installs the\n"
+           "game for everyone), or in the folder images beside WimboDash.exe; one picture\n"
+           "for every three stages, in name order. Your own folder wins when it holds a\n"
+           "picture.\n";
+}
