@@ -9,13 +9,14 @@
 #include <vector>
 #include "sound/sound.h"
 #include "support/process.h"
+#include "support/scratch_folder.h"
 
+// A new file holding text, in a folder of the run's own that goes when the run ends.
 static std::string write_temp(const std::string& text) {
-    char path[] = "/tmp/wimbo-lab-test-XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    close(fd);
+    static const ScratchFolder scratch("wimbo-lab-test");
+    static int files = 0;
+    const std::string path = scratch.write("file-" + std::to_string(++files), text);
+    EXPECT_FALSE(path.empty());
     return path;
 }
 
@@ -128,8 +129,9 @@ TEST(Lab, BadOptionsAndTurnFiles) {
 }
 
 TEST(Lab, SoundFilesAreTheExactImages) {
-    char dir[] = "/tmp/wimbo-lab-sounds-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    ScratchFolder scratch("wimbo-lab-sounds");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
     ProcessResult r = run_process(WIMBO_LAB_PATH, { "sounds", dir });
     ASSERT_EQ(r.exit_code, 0) << r.err;
     static SoundBank bank;
@@ -165,8 +167,6 @@ TEST(Lab, SoundFilesAreTheExactImages) {
         EXPECT_NE(failed.err.find(f.says), std::string::npos) << f.folder << ": " << failed.err;
     }
     EXPECT_NE(access(made.c_str(), F_OK), 0) << "the parent of a missing folder was made";
-    unlink(file.c_str());
-    rmdir(dir);
 }
 
 // Reads a 24-bit bottom-up BMP into 0x00RRGGBB words, top row first.
