@@ -64,7 +64,8 @@ void window_close(WindowOwner* o) {
     quit_window_loop(&o->window);
 }
 
-// The window is destroyed below, twice, to show that a repeat is safe.
+// The probe tears down after run_window_loop returns (destroying the window twice,
+// to show that a repeat is safe): the end only says whether the loop failed.
 void window_loop_ended(WindowOwner* o, bool failed) { o->failed = failed; }
 
 int main(int argc, char** argv) {
