@@ -252,7 +252,8 @@ TEST_F(GameHandlers, TheWindowsEndTearsEverythingDownWithTheExitCode) {
         EXPECT_FALSE(null_joysticks_started()) << "the joystick support is stopped";
         EXPECT_FALSE(null_platform_started());
         EXPECT_EQ(program->arena.occupancy, nullptr) << "the arena is given back";
-        // Events after the end reach nobody.
+        // Events after the end reach nobody: a handler run on the records torn down
+        // would show in the sanitized run.
         null_key_down(Key::Enter, false);
         null_pass_time(100);
         null_unplug_all_joysticks();
@@ -288,13 +289,31 @@ TEST_F(GameHandlers, HatTurnsThePlayerOnceUntilItChanges) {
     null_move_joystick(0, with_hat(18000));  // down
     null_pass_time(tick_ms);
     EXPECT_EQ(player().pending_turn, Down);
-    null_pass_time(200);
-    EXPECT_EQ(player().heading, Down);
-    // Still held: no second turn is queued.
-    null_pass_time(100);
-    EXPECT_EQ(player().pending_turn, -1);
-    null_move_joystick(0, with_hat(9000));  // right
+    EXPECT_TRUE(pass_until([&] { return player().heading == Down; }, 200));
+    // The keys turn it back; the hat, still held down, does not turn it again.
+    null_key_down(Key::Right, false);
     EXPECT_TRUE(pass_until([&] { return player().heading == Right; }, 200));
+    null_pass_time(300);
+    EXPECT_EQ(player().heading, Right);
+    null_move_joystick(0, with_hat(0));  // up: a change
+    EXPECT_TRUE(pass_until([&] { return player().heading == Up; }, 200));
+}
+
+TEST_F(GameHandlers, StickHeldAcrossTheStartTurnsOnlyOnceItChanges) {
+    const JoystickCaps hatless = { "Null Stick", 2, 0, 65535, 0, 65535, 0 };
+    const JoystickReading stick_down = { 32767, 65535, 0, hat_centred };
+    start();
+    null_plug_joystick(0, hatless);
+    ASSERT_TRUE(joystick_found());
+    null_move_joystick(0, stick_down);
+    null_pass_time(tick_ms);
+    null_key_down(Key::Enter, false);
+    null_pass_time(300);
+    EXPECT_EQ(player().heading, Right) << "held before the start";
+    null_move_joystick(0, centred);
+    null_pass_time(tick_ms);
+    null_move_joystick(0, stick_down);
+    EXPECT_TRUE(pass_until([&] { return player().heading == Down; }, 200));
 }
 
 TEST_F(GameHandlers, ButtonHeldWhenFoundOrWhenTheFocusReturnsIsNoPress) {
