@@ -8,6 +8,9 @@
 #   ./test.sh --windows   the Windows build (MinGW-w64) in build-windows/ and
 #                         its tests under Wine on a virtual display of its own,
 #                         against the Linux build's results.
+#   ./test.sh --null      the game, the lab and the portable tests on the null
+#                         backend (no system at all) in build-null/. (Every
+#                         build runs the tests of the game's handlers on it.)
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
@@ -21,6 +24,13 @@ if [ "${1:-}" = "--windows" ]; then
     configure --again build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
     build build-windows
     exec tests/win32/wine_tests.sh build-windows build
+fi
+if [ "${1:-}" = "--null" ]; then
+    configure --again build-null -DWIMBO_PLATFORM=null -DWIMBO_BENCHMARKS=OFF
+    build build-null
+    # The game refuses as on a machine without a display; the rest are the tests.
+    if build-null/wimbo-dash 2>/dev/null; then echo "the game on the null backend did not refuse"; exit 1; fi
+    exec ctest --test-dir build-null --output-on-failure --no-tests=error -j "$(nproc)" -LE valgrind
 fi
 if [ "${1:-}" = "--sanitize" ]; then
     configure --again build-sanitize -DWIMBO_SANITIZE=ON -DWIMBO_BENCHMARKS=OFF

@@ -22,7 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-g++ -O2 -o "$work/window_probe" bench/window_probe.cpp -lX11
+g++ -O2 -o "$work/x11_window_reader" bench/x11_window_reader.cpp -lX11
 
 for n in $(seq 40 199); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
@@ -67,7 +67,7 @@ launch() {
     start=$(date +%s%N)
     "$game" >/dev/null &
     game_pid=$!
-    launch_times=$("$work/window_probe" painted "$start" "$layout_w" "$layout_h")
+    launch_times=$("$work/x11_window_reader" painted "$start" "$layout_w" "$layout_h")
     window=$(xdotool search --onlyvisible --name '^Wimbo Dash$' | head -1)
     xdotool windowfocus --sync "$window"
 }
@@ -77,7 +77,7 @@ quit_game() {
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
 }
-state() { "$work/window_probe" banner "$window" "$layout_w" "$layout_h" "$arena_h" || echo "unknown state"; }
+state() { "$work/x11_window_reader" banner "$window" "$layout_w" "$layout_h" "$arena_h" || echo "unknown state"; }
 
 # Starts the match and steers the player's goat (it starts on the left wall 50
 # pixels below the enemy, heading right) through a wide zigzag in the lower

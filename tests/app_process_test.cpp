@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "support/process.h"
+#include "support/scratch_folder.h"
 #include "support/xvfb.h"
 
 // No display at all: neither X nor Wayland, and no forced video driver.
@@ -49,12 +50,11 @@ TEST(AppProcess, HelpAndVersionAnswerOnStandardOutput) {
 TEST(AppProcess, GameWithoutADisplayRefusesWithOneLine) {
     // A login session has its runtime folder; without one, libwayland adds a
     // complaint of its own that is no line of the game's.
-    char runtime[] = "/tmp/wimbo-runtime-XXXXXX";
-    ASSERT_NE(mkdtemp(runtime), nullptr);
+    ScratchFolder runtime("wimbo-runtime");
+    ASSERT_FALSE(runtime.path.empty());
     std::vector<std::string> env = no_display;
-    env.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+    env.push_back("XDG_RUNTIME_DIR=" + runtime.path);
     ProcessResult r = run_process(WIMBO_DASH_PATH, { "--stage=5" }, env);
-    rmdir(runtime);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err.rfind("wimbo-dash: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

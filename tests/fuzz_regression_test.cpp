@@ -2,11 +2,11 @@
 // boundaries around them: the lab's turns-file reader must refuse a word too
 // long to read whole instead of reading its rest as the next word.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
 #include "lab/lab_options.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -16,25 +16,24 @@ struct Read {
 };
 
 Read read_file(const std::string& path) {
-    FILE* quiet = fopen("/dev/null", "w");
+    // The reader's complaints go to a file nobody reads.
+    ScratchFolder scratch("wimbo-turns-regression");
+    FILE* quiet = fopen(scratch.file("messages").c_str(), "w");
+    EXPECT_NE(quiet, nullptr);
     TurnList list = {};
     Read r;
-    r.ok = read_turns_file(path.c_str(), &list, quiet);
+    r.ok = quiet && read_turns_file(path.c_str(), &list, quiet);
     r.turns.assign(list.turns, list.turns + list.count);
     free_turns(&list);
-    fclose(quiet);
+    if (quiet) fclose(quiet);
     return r;
 }
 
 Read read_text(const std::string& text) {
-    char path[] = "/tmp/wimbo-turns-regression-XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    close(fd);
-    Read r = read_file(path);
-    unlink(path);
-    return r;
+    ScratchFolder scratch("wimbo-turns-regression");
+    const std::string path = scratch.write("turns.txt", text);
+    EXPECT_FALSE(path.empty());
+    return read_file(path);
 }
 
 }  // namespace

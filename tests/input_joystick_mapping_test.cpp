@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr JoystickCaps full_range_caps(uint32_t wcaps) {
-    return JoystickCaps{ {}, 4, 0, 65535, 0, 65535, wcaps };
+constexpr JoystickCaps full_range_caps(uint32_t caps_bits) {
+    return JoystickCaps{ {}, 4, 0, 65535, 0, 65535, caps_bits };
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ TEST(InputJoystickMapping, RawStickPositionsWithinTheCapabilityRanges) {
 }
 
 TEST(InputJoystickMapping, HatDecidesWhenPresentAndNotCentredOtherwiseTheStick) {
-    struct Case { uint32_t wcaps; uint32_t pov; uint32_t x, y; int32_t heading; };
+    struct Case { uint32_t caps_bits; uint32_t pov; uint32_t x, y; int32_t heading; };
     constexpr Case cases[] = {
         { joycaps_haspov, 9000, 0, 32768, Right },      // the hat outweighs the stick
         { joycaps_haspov, 0, 32768, 32768, Up },
@@ -121,8 +121,8 @@ TEST(InputJoystickMapping, HatDecidesWhenPresentAndNotCentredOtherwiseTheStick) 
     };
     for (const Case& c : cases) {
         const JoystickReading r = { c.x, c.y, 0, c.pov };
-        EXPECT_EQ(joystick_direction(full_range_caps(c.wcaps), r), c.heading)
-            << "caps " << c.wcaps << " angle " << c.pov;
+        EXPECT_EQ(joystick_direction(full_range_caps(c.caps_bits), r), c.heading)
+            << "caps " << c.caps_bits << " angle " << c.pov;
     }
     // A joystick with two empty ranges still steers with its hat.
     const JoystickCaps no_stick = { {}, 2, 0, 0, 0, 0, joycaps_haspov };

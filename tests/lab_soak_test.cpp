@@ -1,5 +1,5 @@
-// The soak's invariants catch what they promise, its driver reports the first
-// broken one with a seed that replays the match, and `wimbo-lab soak` runs clean.
+// The soak's invariants catch what they promise, and its driver reports the first
+// broken one with a seed that replays the match. (`wimbo-lab soak` itself: lab_test.cpp.)
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,6 @@
 #include <vector>
 #include "core/match_rules.h"
 #include "lab/lab_soak.h"
-#include "support/process.h"
 
 namespace {
 
@@ -195,45 +194,3 @@ TEST(Soak, TheSeedOfAMatchReplaysItAlone) {
     end_soak(&replay);
 }
 
-TEST(SoakCommand, ShortSoakRunsCleanAndReportsItsFigures) {
-    ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--seconds", "20" }, {}, 120.0);
-    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("soak: seed "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" invariants checked in "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" invariant checks per minute"), std::string::npos) << r.out;
-}
-
-TEST(SoakCommand, OptionErrors) {
-    const std::vector<std::vector<std::string>> bad = {
-        { "soak" },                                            // no limit
-        { "soak", "--minutes", "0" },
-        { "soak", "--seconds", "ten" },
-        { "soak", "--seconds", "5", "--seed", "18446744073709551616" },  // one past 64 bits
-        { "soak", "--seconds" },
-        { "soak", "--hours", "1" },
-        { "soak", "--minutes", "0.0" },
-        { "soak", "--minutes", "-0.5" },
-        { "soak", "--minutes", "." },
-        { "soak", "--minutes", "0.5.1" },
-        { "soak", "--minutes", "1e-2" },
-        { "soak", "--minutes", "inf" },
-        { "soak", "--minutes", "100001" },
-    };
-    for (const auto& args : bad) {
-        ProcessResult r = run_process(WIMBO_LAB_PATH, args, {}, 30.0);
-        EXPECT_EQ(r.exit_code, 2) << args.back();
-    }
-    ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--matches", "1", "--seed", "18446744073709551615" });
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-}
-
-TEST(SoakCommand, MinutesMayBeAFraction) {
-    // 0.01 minutes are 0.6 s: neither cut to nothing nor rounded up to a minute.
-    ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--minutes", "0.01", "--seed", "3" }, {}, 60.0);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    const size_t at = r.out.find(" invariants checked in ");
-    ASSERT_NE(at, std::string::npos) << r.out;
-    const double seconds = std::stod(r.out.substr(at + strlen(" invariants checked in ")));
-    EXPECT_GE(seconds, 0.6);
-    EXPECT_LT(seconds, 30.0);
-}

@@ -9,13 +9,14 @@
 #include <vector>
 #include "sound/sound.h"
 #include "support/process.h"
+#include "support/scratch_folder.h"
 
+// A new file holding text, in a folder of the run's own that goes when the run ends.
 static std::string write_temp(const std::string& text) {
-    char path[] = "/tmp/wimbo-lab-test-XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    close(fd);
+    static const ScratchFolder scratch("wimbo-lab-test");
+    static int files = 0;
+    const std::string path = scratch.write("file-" + std::to_string(++files), text);
+    EXPECT_FALSE(path.empty());
     return path;
 }
 
@@ -128,8 +129,9 @@ TEST(Lab, BadOptionsAndTurnFiles) {
 }
 
 TEST(Lab, SoundFilesAreTheExactImages) {
-    char dir[] = "/tmp/wimbo-lab-sounds-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    ScratchFolder scratch("wimbo-lab-sounds");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
     ProcessResult r = run_process(WIMBO_LAB_PATH, { "sounds", dir });
     ASSERT_EQ(r.exit_code, 0) << r.err;
     static SoundBank bank;
@@ -165,8 +167,6 @@ TEST(Lab, SoundFilesAreTheExactImages) {
         EXPECT_NE(failed.err.find(f.says), std::string::npos) << f.folder << ": " << failed.err;
     }
     EXPECT_NE(access(made.c_str(), F_OK), 0) << "the parent of a missing folder was made";
-    unlink(file.c_str());
-    rmdir(dir);
 }
 
 // Reads a 24-bit bottom-up BMP into 0x00RRGGBB words, top row first.
@@ -220,4 +220,48 @@ TEST(Lab, ShotDrawsThePositionOfTheScriptedMatch) {
     EXPECT_EQ(unwritable.exit_code, 1);
     unlink(turns.c_str());
     unlink(out.c_str());
+}
+
+// `wimbo-lab soak`: a clean run, its option errors, a fraction of a minute.
+TEST(SoakCommand, ShortSoakRunsCleanAndReportsItsFigures) {
+    ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--seconds", "20" }, {}, 120.0);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("soak: seed "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" invariants checked in "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" invariant checks per minute"), std::string::npos) << r.out;
+}
+
+TEST(SoakCommand, OptionErrors) {
+    const std::vector<std::vector<std::string>> bad = {
+        { "soak" },                                            // no limit
+        { "soak", "--minutes", "0" },
+        { "soak", "--seconds", "ten" },
+        { "soak", "--seconds", "5", "--seed", "18446744073709551616" },  // one past 64 bits
+        { "soak", "--seconds" },
+        { "soak", "--hours", "1" },
+        { "soak", "--minutes", "0.0" },
+        { "soak", "--minutes", "-0.5" },
+        { "soak", "--minutes", "." },
+        { "soak", "--minutes", "0.5.1" },
+        { "soak", "--minutes", "1e-2" },
+        { "soak", "--minutes", "inf" },
+        { "soak", "--minutes", "100001" },
+    };
+    for (const auto& args : bad) {
+        ProcessResult r = run_process(WIMBO_LAB_PATH, args, {}, 30.0);
+        EXPECT_EQ(r.exit_code, 2) << args.back();
+    }
+    ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--matches", "1", "--seed", "18446744073709551615" });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(SoakCommand, MinutesMayBeAFraction) {
+    // 0.01 minutes are 0.6 s: neither cut to nothing nor rounded up to a minute.
+    ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--minutes", "0.01", "--seed", "3" }, {}, 60.0);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const size_t at = r.out.find(" invariants checked in ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double seconds = std::stod(r.out.substr(at + strlen(" invariants checked in ")));
+    EXPECT_GE(seconds, 0.6);
+    EXPECT_LT(seconds, 30.0);
 }

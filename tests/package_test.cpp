@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "support/process.h"
+#include "support/scratch_folder.h"
 #include "support/xvfb.h"
 
 namespace fs = std::filesystem;
@@ -161,20 +162,6 @@ void expect_installation(const std::string& root, const std::string& prefix) {
     }
 }
 
-// A fresh folder under the system's temporary folder, removed with the fixture.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "wimbo-package-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    std::string path;
-};
-
 // The width and height a PNG file's header declares, {0, 0} when it is no PNG.
 std::pair<uint32_t, uint32_t> png_size(const std::string& bytes) {
     static const std::string signature = "\x89PNG\r\n\x1a\n";
@@ -312,7 +299,7 @@ TEST(Package, WindowCarriesTheDesktopEntrysClass) {
 }
 
 TEST(Package, CmakeInstallPutsExactlyTheGamesFilesInPlace) {
-    TempDir root;
+    ScratchFolder root("wimbo-package");
     ASSERT_FALSE(root.path.empty());
     ProcessResult r = run_process(WIMBO_CMAKE_PATH, { "--install", WIMBO_BUILD_DIR, "--prefix", "/usr", "--strip" },
                                   { "DESTDIR=" + root.path }, 120.0);
@@ -325,7 +312,7 @@ TEST(Package, CmakeInstallPutsExactlyTheGamesFilesInPlace) {
 TEST(Package, DebPackageHoldsTheGameAndRuns) {
     const std::string dpkg = find_tool("dpkg"), dpkg_deb = find_tool("dpkg-deb");
     if (dpkg.empty() || dpkg_deb.empty()) GTEST_SKIP() << "not a Debian system: dpkg is missing";
-    TempDir tmp;
+    ScratchFolder tmp("wimbo-package");
     ASSERT_FALSE(tmp.path.empty());
     const std::string build = tmp.path + "/build", out = tmp.path + "/out", root = tmp.path + "/root";
     ProcessResult r = run_process(WIMBO_CMAKE_PATH,

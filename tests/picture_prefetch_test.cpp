@@ -13,6 +13,7 @@
 #include "render/scenery.h"
 #include "render/stage_pictures.h"
 #include "support/jpeg_fixtures.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct Side {
 
 class PicturePrefetchTest : public testing::Test {
 protected:
+    ScratchFolder scratch{ "wimbo-prefetch-test" };
     std::string folder;
     std::vector<std::string> files;
     Arena arena{};
@@ -39,9 +41,8 @@ protected:
     PicturePrefetch prefetch{};
 
     void SetUp() override {
-        char pattern[] = "/tmp/wimbo-prefetch-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(scratch.path.empty());
+        folder = scratch.path;
         ASSERT_TRUE(size_arena(&arena, 858, 600));
     }
     void TearDown() override {
@@ -49,8 +50,6 @@ protected:
         release_pictures(&spot.scenery);
         release_pictures(&ahead.scenery);
         free_arena(&arena);
-        for (const std::string& f : files) unlink(f.c_str());
-        rmdir(folder.c_str());
     }
     void put(const char* name, const std::vector<uint8_t>& bytes) {
         files.push_back(folder + "/" + name);

@@ -10,6 +10,7 @@
 #include <vector>
 #include "platform/jpeg.h"
 #include "support/jpeg_fixtures.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -142,14 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeAreaAverage,
 class PicturesDecodeFiles : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/wimbo-pictures-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(scratch.path.empty());
+        folder = scratch.path;
     }
-    void TearDown() override {
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
-    }
+    ScratchFolder scratch{ "wimbo-pictures" };
     std::string folder;
 };
 

@@ -6,11 +6,13 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "render/scenery.h"
 #include "render/stage_pictures.h"
 #include "support/jpeg_fixtures.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -21,9 +23,8 @@ constexpr uint32_t white = 0x00FFFFFFu;
 class PicturesStage : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/wimbo-images-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(scratch.path.empty());
+        folder = scratch.path;
         arena.width = 600;
         arena.height = 280;
         arena.stride = 601;
@@ -32,8 +33,6 @@ protected:
     }
     void TearDown() override {
         release_pictures(&scenery);
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
     }
     void put(const std::string& name, const std::vector<uint8_t>& bytes) {
         ASSERT_TRUE(write_bytes(folder + "/" + name, bytes));
@@ -57,6 +56,7 @@ protected:
         return true;
     }
 
+    ScratchFolder scratch{ "wimbo-images" };
     std::string folder;
     Arena arena = {};
     std::vector<uint32_t> image;
@@ -303,8 +303,9 @@ TEST(PicturesFolder, ImagesBesideTheRunningExecutable) {
 }
 
 TEST(PicturesFolder, BesideWinsOverTheInstalledFolder) {
-    char base[] = "/tmp/wimbo-folders-XXXXXX";
-    ASSERT_NE(mkdtemp(base), nullptr);
+    ScratchFolder scratch("wimbo-folders");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string base = scratch.path;
     const std::string beside = std::string(base) + "/beside/images/";
     const std::string installed = std::string(base) + "/share/wimbo-dash/images";
     char out[4096];
@@ -312,26 +313,25 @@ TEST(PicturesFolder, BesideWinsOverTheInstalledFolder) {
     ASSERT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), beside);
     // Only the installed one exists: it is used, with its trailing slash added.
-    ASSERT_EQ(system(("mkdir -p " + installed).c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directories(installed));
     ASSERT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), installed + "/");
     EXPECT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), nullptr, out, sizeof out));
     EXPECT_EQ(std::string(out), beside);
     // Both exist: the one beside the executable wins.
-    ASSERT_EQ(system(("mkdir -p " + beside).c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directories(beside));
     ASSERT_TRUE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), beside);
     char small[10];
     EXPECT_FALSE(choose_pictures_folder(nullptr, beside.c_str(), installed.c_str(), small, sizeof small));
-    ASSERT_EQ(system(("rm -rf " + std::string(base)).c_str()), 0);
 }
 
 TEST(PicturesFolder, PlayersOwnFolderWinsOnceItHoldsAPicture) {
-    char base[] = "/tmp/wimbo-player-XXXXXX";
-    ASSERT_NE(mkdtemp(base), nullptr);
-    const std::string player = std::string(base) + "/own/images";
-    const std::string beside = std::string(base) + "/beside/images/";
-    ASSERT_EQ(system(("mkdir -p " + beside).c_str()), 0);
+    ScratchFolder scratch("wimbo-player");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string player = scratch.path + "/own/images";
+    const std::string beside = scratch.path + "/beside/images/";
+    ASSERT_TRUE(std::filesystem::create_directories(beside));
     char out[4096];
     struct Step {
         const char* make;  // a file to put into the player's folder first, "" for none
@@ -341,18 +341,22 @@ TEST(PicturesFolder, PlayersOwnFolderWinsOnceItHoldsAPicture) {
     const Step steps[] = { { nullptr, false }, { "", false }, { "notes.txt", false }, { "photos.jpg/", false },
                            { "Ferien.JPEG", true } };
     for (const Step& step : steps) {
-        if (step.make) ASSERT_EQ(system(("mkdir -p " + player).c_str()), 0);
+        if (step.make) std::filesystem::create_directories(player);
         if (step.make && *step.make) {
             const std::string path = player + "/" + step.make;
-            const std::string make = path.back() == '/' ? "mkdir -p '" + path + "'" : "touch '" + path + "'";
-            ASSERT_EQ(system(make.c_str()), 0);
+            if (path.back() == '/') {
+                ASSERT_TRUE(std::filesystem::create_directories(path));
+            } else {
+                FILE* f = fopen(path.c_str(), "wb");
+                ASSERT_NE(f, nullptr);
+                fclose(f);
+            }
         }
         ASSERT_TRUE(choose_pictures_folder(player.c_str(), beside.c_str(), nullptr, out, sizeof out));
         EXPECT_EQ(std::string(out), step.player_wins ? player + "/" : beside) << (step.make ? step.make : "no folder");
     }
     char small[10];
     EXPECT_FALSE(choose_pictures_folder(player.c_str(), beside.c_str(), nullptr, small, sizeof small));
-    ASSERT_EQ(system(("rm -rf " + std::string(base)).c_str()), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "render/screen_damage.h"
 #include "support/canvas.h"
 #include "support/jpeg_fixtures.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ TEST(ScreenDamage, MergesNeighboursAndFallsBackToOneBoxWhenFull) {
 // change pictures.
 class PartialPaints : public testing::Test {
 protected:
+    ScratchFolder scratch{ "wimbo-damage-test" };
     std::string folder;
     LabMatch lab{};
     std::vector<uint32_t> image;
@@ -123,9 +125,8 @@ protected:
     uint64_t random_state = 0x9E3779B97F4A7C15ull;
 
     void SetUp() override {
-        char pattern[] = "/tmp/wimbo-damage-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(scratch.path.empty());
+        folder = scratch.path;
         ASSERT_TRUE(write_bytes(folder + "/a.jpg", encode_jpeg(gradient(96, 64, 0), 96, 64, JpegKind::Baseline, 90)));
         ASSERT_TRUE(write_bytes(folder + "/b.jpg", encode_jpeg(gradient(40, 70, 7), 40, 70, JpegKind::Baseline, 90)));
     }
@@ -134,9 +135,6 @@ protected:
         free_screen_buffer(&part);
         free_screen_buffer(&whole);
         end_lab_match(&lab);
-        unlink((folder + "/a.jpg").c_str());
-        unlink((folder + "/b.jpg").c_str());
-        rmdir(folder.c_str());
     }
 
     static std::vector<uint32_t> gradient(int w, int h, uint32_t salt) {

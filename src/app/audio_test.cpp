@@ -22,10 +22,8 @@ constexpr TestedSound tested_sounds[3] = {
 
 }  // namespace
 
-int run_audio_test(const char* program) {
-    // Static like the game's bank: the device reads it while the code goes on.
-    static SoundBank bank;
-    SoundPlayer player{ &bank, 0, 0 };
+int run_audio_test(const char* program, SoundBank* bank) {
+    SoundPlayer player{ bank, 0, 0 };
     const char* reason = "";
     const bool opened = open_audio(&reason);
     char open_reason[256] = "";
@@ -33,7 +31,7 @@ int run_audio_test(const char* program) {
 
     for (int n = 1; n <= 3; ++n) {
         const TestedSound& s = tested_sounds[n - 1];
-        synthesize_sound(&bank.images[s.bank_index], s.kind);
+        synthesize_sound(&bank->images[s.bank_index], s.kind);
         if (!play_sound_once(&player, s.kind)) {
             fprintf(stderr, "%s: audio test: sound %d (%s) was refused: %s\n", program, n, s.name,
                     opened ? "the audio device is not playing" : open_reason);

@@ -3,18 +3,12 @@
 #include "app/game.h"
 #include <cstdio>
 #include <cstdlib>
-#include "app/match_effects.h"
 #include "app/window_placement.h"
-#include "core/match_rules.h"
 #include "input/controls.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
-#include "platform/window.h"
-#include "render/picture_prefetch.h"
-#include "render/scenery.h"
-#include "render/screen.h"
-#include "render/screen_damage.h"
-#include "sound/sound.h"
+#include "platform/joystick_device.h"
+#include "platform/platform.h"
 
 constexpr uint32_t tick_period_ms = 10;
 
@@ -24,34 +18,12 @@ constexpr uint32_t tick_period_ms = 10;
 #define WIMBO_INSTALLED_PICTURES "../share/wimbo-dash/images"
 #endif
 
-// Everything the game mode owns between start-up and tear-down: the program
-// behind the window.
-struct WindowOwner {
-    Arena* arena;
-    Match* match;
-    MatchEvents events;
-    SoundPlayer sound;
-    SoundBank* bank;            // the sounds, made once the first frame is up
-    Scenery scenery;
-    ScreenBuffer screen;
-    JoystickState joystick;
-    GameWindow window;
-    ScreenDamage damage;        // what changed since the last paint
-    PicturePrefetch prefetch;   // the next stage's picture, decoded while this one is played
-    bool prefetching;
-    bool sound_tried;           // the sound output is opened after the first frame
-    uint32_t tick_period;       // what the window's timer was last set to
-    int exit_code;
-};
-
-using Game = WindowOwner;
-
-static double now_ms(const Game& g) { return time_now_ms(*g.match, read_counter()); }
+static double now_ms(const WindowOwner& g) { return time_now_ms(*g.match, read_counter()); }
 
 // Besides the picture and the sound: the trails the steps marked are repainted,
 // and a stage reset, with its backdrop laid out, repaints everything. A new
 // picture comes from the prefetch when it has it; the next is asked for then.
-static void apply_events(Game& g) {
+static void apply_events(WindowOwner& g) {
     damage_trail_marks(&g.damage, &g.events.trails);
     const bool reset = g.events.stage_reset;
     if (reset) {
@@ -65,7 +37,7 @@ static void apply_events(Game& g) {
 // Opening a sound output can take a tenth of a second on a machine without a
 // sound card, and the sounds take a few milliseconds to make; done after the
 // first frame, the window shows without waiting for either.
-static void open_sound(Game& g) {
+static void open_sound(WindowOwner& g) {
     g.sound_tried = true;
     synthesize_sound_bank(g.bank);
     const char* reason = "";
@@ -74,12 +46,12 @@ static void open_sound(Game& g) {
     if (g.sound.kind == RunningLoop && g.sound.looping) play_sound_loop(&g.sound, RunningLoop);
 }
 
-static bool create_surfaces(Game& g) {
+static bool create_surfaces(WindowOwner& g) {
     g.scenery.image.pixels = static_cast<uint32_t*>(calloc(arena_cells(*g.arena), sizeof(uint32_t)));
     return g.scenery.image.pixels && create_screen_buffer(&g.screen, *g.arena);
 }
 
-static void release_resources(Game& g) {
+static void release_resources(WindowOwner& g) {
     release_pictures(&g.scenery);
     free_screen_buffer(&g.screen);
     free(g.scenery.image.pixels);
@@ -87,7 +59,7 @@ static void release_resources(Game& g) {
 }
 
 // Slow ticks cost the match nothing: starting it restarts the step clock.
-static void pace_ticks(Game& g, bool active) {
+static void pace_ticks(WindowOwner& g, bool active) {
     const uint32_t period = tick_period_needed(*g.match, g.joystick, active, tick_period_ms);
     if (period == g.tick_period) return;
     pace_window_timer(&g.window, period);
@@ -148,7 +120,7 @@ void window_close(WindowOwner* g) {
     quit_window_loop(&g->window);
 }
 
-static bool start_window(Game& g, const MonitorInfo& monitor, const char* program) {
+static bool start_window(WindowOwner& g, const MonitorInfo& monitor, const char* program) {
     const ScreenRect& work = monitor.work_area;
     const WindowFrame frame = measure_window_frame();
     const int32_t lw = g.arena->client_width, lh = g.arena->client_height;
@@ -162,52 +134,63 @@ static bool start_window(Game& g, const MonitorInfo& monitor, const char* progra
     return true;
 }
 
-// Runs the window until it closes; the exit code.
-static int run_window(Game& g, const char* program) {
-    show_game_window(&g.window);
-    g.exit_code = 1;
-    if (!run_window_loop(&g.window, &g)) {
-        fprintf(stderr, "%s: the window's event queue failed\n", program);
-        return 1;
-    }
-    return g.exit_code;
+// Everything start-up took, in the reverse order; the window goes before the
+// prefetch, the prefetch before the catalogue it reads.
+static void end_game(WindowOwner& g) {
+    g.ended = true;
+    stop_sound(&g.sound);
+    destroy_game_window(&g.window);
+    stop_picture_prefetch(&g.prefetch);
+    release_resources(g);
+    close_audio();
+    stop_joysticks();
+    free_arena(g.arena);
+    stop_platform();
 }
 
-int run_game(Arena& arena, Match& match, SoundBank* bank, const MonitorInfo& monitor, const char* program) {
-    Game g{};
-    g.arena = &arena;
-    g.match = &match;
-    g.events.image = &g.scenery.image;
+void window_loop_ended(WindowOwner* g, bool failed) {
+    if (failed) {
+        fprintf(stderr, "%s: the window's event queue failed\n", g->program);
+        g->exit_code = 1;
+    }
+    end_game(*g);
+}
 
-    init_step_clock(match, counter_frequency());
-    seed_rng(match, static_cast<uint32_t>(read_counter()));
-    g.bank = bank;
-    g.sound.bank = bank;
+bool start_game(WindowOwner* g, Arena* arena, Match* match, SoundBank* bank, const MonitorInfo& monitor,
+                const char* program) {
+    g->arena = arena;
+    g->match = match;
+    g->program = program;
+    g->events.image = &g->scenery.image;
+    g->exit_code = 1;
 
-    int code = 1;
-    if (!start_window(g, monitor, program)) {
+    init_step_clock(*match, counter_frequency());
+    seed_rng(*match, static_cast<uint32_t>(read_counter()));
+    g->bank = bank;
+    g->sound.bank = bank;
+
+    if (!start_window(*g, monitor, program)) {
         // nothing else to release
-    } else if (!create_surfaces(g)) {
+    } else if (!create_surfaces(*g)) {
         fprintf(stderr, "%s: not enough memory for the window's images\n", program);
     } else {
         char folder[picture_path_capacity];
-        if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_pictures(&g.scenery.catalogue, folder);
+        if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_pictures(&g->scenery.catalogue, folder);
         // Only a second picture can ever be decoded ahead.
-        if (g.scenery.catalogue.picture_count >= 2)
-            g.prefetching = start_picture_prefetch(&g.prefetch, arena, &g.scenery.catalogue);
-        restart_run(arena, match, &g.events);
-        apply_events(g);
-        if (!start_window_timer(&g.window, tick_period_ms)) {
+        if (g->scenery.catalogue.picture_count >= 2)
+            g->prefetching = start_picture_prefetch(&g->prefetch, *arena, &g->scenery.catalogue);
+        restart_run(*arena, *match, &g->events);
+        apply_events(*g);
+        if (!start_window_timer(&g->window, tick_period_ms)) {
             fprintf(stderr, "%s: the 10 ms timer was refused\n", program);
         } else {
-            g.tick_period = tick_period_ms;
-            code = run_window(g, program);
+            g->tick_period = tick_period_ms;
+            show_game_window(&g->window);
+            return true;
         }
     }
-    stop_sound(&g.sound);
-    destroy_game_window(&g.window);
-    stop_picture_prefetch(&g.prefetch);  // before the catalogue it reads goes
-    release_resources(g);
-    close_audio();
-    return code;
+    end_game(*g);
+    return false;
 }
+
+bool run_game_window(WindowOwner* g) { return run_window_loop(&g->window, g); }

@@ -10,8 +10,8 @@ int run_joystick_test(void) {
     JoystickReading reading;
     const bool found = poll_joystick(js, &reading, tick_count_ms());
     if (found) {
-        printf("%s: %u buttons\n", js.joystick_caps.szPname,
-               static_cast<unsigned>(js.joystick_caps.wNumButtons));
+        printf("%s: %u buttons\n", js.joystick_caps.name,
+               static_cast<unsigned>(js.joystick_caps.button_count));
         fflush(stdout);
     }
     stop_joysticks();

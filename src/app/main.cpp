@@ -3,34 +3,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include "app/command_line.h"
 #include "app/startup.h"
-#ifdef _WIN32
-#include "platform/win32/console_win32.h"
-#endif
-
-// The command the game is started by here, as the packages install it.
-#ifdef _WIN32
-constexpr const char* program_name = "WimboDash.exe";
-#else
-constexpr const char* program_name = "wimbo-dash";
-#endif
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // A windowed program starts without standard streams; its one-line messages
-    // and the joystick test's line go to whoever started it.
-    attach_parent_console();
-#endif
+    prepare_standard_streams();
+    const char* program_name = program_command_name();
     size_t length = 1;
     for (int i = 1; i < argc; i++) length += strlen(argv[i]) + 1;
     char* text = static_cast<char*>(malloc(length));
-    if (!text || !join_arguments(argc, argv, text, length)) {
+    // NOTE: where the system runs the window's loop after main has returned (a
+    // browser), the program's records must outlive this call: they come from the
+    // heap, once, and go back only when the program has ended.
+    Program* program = new (std::nothrow) Program();
+    if (!text || !program || !join_arguments(argc, argv, text, length)) {
         fprintf(stderr, "%s: out of memory reading the command line\n", program_name);
         free(text);
+        delete program;
         return 1;
     }
-    int code = run_mode(text, program_name);
+    const bool ended = run_program(program, text, program_name);
     free(text);
+    if (!ended) return 0;  // the window goes on, and its close ends the program
+    const int code = program->exit_code;
+    delete program;
     return code;
 }

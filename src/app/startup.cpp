@@ -3,15 +3,11 @@
 #include <cstdio>
 #include "app/audio_test.h"
 #include "app/command_line.h"
-#include "app/game.h"
 #include "app/joystick_test.h"
 #include "app/self_check.h"
-#include "core/arena.h"
-#include "core/match.h"
 #include "platform/display.h"
 #include "platform/picture_files.h"
 #include "platform/platform.h"
-#include "sound/sound.h"
 
 // Where no display can be measured, or the monitor is too small for the
 // self-check's scenarios (they place goats down to row 290), the self-check runs
@@ -30,57 +26,71 @@ static int refuse_start_stage(const char* program) {
     return 1;
 }
 
-int run_mode(const char* text, const char* program) {
-    RunMode mode = choose_mode(text);
-    if (mode == AudioTestMode) return run_audio_test(program);
-    if (mode == JoystickTestMode) return run_joystick_test();
-    if (mode == HelpMode) {
-        print_usage(stdout, program);
-        fputs(pictures_folder_help(), stdout);
-        return 0;
-    }
-    if (mode == VersionMode) {
-        print_version(stdout, program);
-        return 0;
-    }
-    Match match;
-    if (mode == GameMode) {
-        match.start_stage = parse_start_stage(text);
-        if (match.start_stage == 0) return refuse_start_stage(program);
-    }
+// The program has ended with code.
+static bool ended(Program* p, int code) {
+    p->exit_code = code;
+    return true;
+}
 
+// The platform's start and the arena for the self-check and the game. False, with
+// the line said and the platform stopped, when the game cannot go on.
+static bool prepare_arena(Program* p, RunMode mode, const char* program, MonitorInfo* monitor) {
     const char* reason = "";
     bool video = start_platform(&reason);
-    MonitorInfo monitor = {};
-    bool measured = video && query_monitor_under_cursor(&monitor);
+    bool measured = video && query_monitor_under_cursor(monitor);
     if (!measured) {
         if (mode == GameMode) {
             fprintf(stderr, "%s: %s\n", program, video ? "the monitor could not be measured" : reason);
             stop_platform();
-            return 1;
+            return false;
         }
-        monitor.monitor = ScreenRect{ 0, 0, fallback_screen_width, fallback_screen_height };
-        monitor.work_area = monitor.monitor;
+        monitor->monitor = ScreenRect{ 0, 0, fallback_screen_width, fallback_screen_height };
+        monitor->work_area = monitor->monitor;
     }
-
-    Arena arena = {};
-    if (!size_arena(&arena, monitor.monitor.width, monitor.monitor.height)) {
+    Arena& arena = p->arena;
+    if (!size_arena(&arena, monitor->monitor.width, monitor->monitor.height)) {
         fprintf(stderr, "%s: not enough memory for the arena\n", program);
         stop_platform();
-        return 1;
+        return false;
     }
     if (mode == SelfTestMode && arena.height < self_check_min_rows) {
         free_arena(&arena);
         if (!size_arena(&arena, fallback_screen_width, fallback_screen_height)) {
             stop_platform();
-            return 1;
+            return false;
         }
     }
-    // Played sounds read the bank asynchronously, so it lives as long as the process.
-    static SoundBank sound_bank;
-    int code = mode == SelfTestMode ? run_self_check(arena, match, &sound_bank)
-                                    : run_game(arena, match, &sound_bank, monitor, program);
-    free_arena(&arena);
-    stop_platform();
-    return code;
+    return true;
+}
+
+bool run_program(Program* p, const char* text, const char* program) {
+    RunMode mode = choose_mode(text);
+    if (mode == AudioTestMode) return ended(p, run_audio_test(program, &p->sounds));
+    if (mode == JoystickTestMode) return ended(p, run_joystick_test());
+    if (mode == HelpMode) {
+        print_usage(stdout, program);
+        fputs(pictures_folder_help(), stdout);
+        return ended(p, 0);
+    }
+    if (mode == VersionMode) {
+        print_version(stdout, program);
+        return ended(p, 0);
+    }
+    if (mode == GameMode) {
+        p->match.start_stage = parse_start_stage(text);
+        if (p->match.start_stage == 0) return ended(p, refuse_start_stage(program));
+    }
+
+    MonitorInfo monitor = {};
+    if (!prepare_arena(p, mode, program, &monitor)) return ended(p, 1);
+    if (mode == SelfTestMode) {
+        const int code = run_self_check(p->arena, p->match, &p->sounds);
+        free_arena(&p->arena);
+        stop_platform();
+        return ended(p, code);
+    }
+    // The game takes the arena and the platform over: they end with its window.
+    if (!start_game(&p->game, &p->arena, &p->match, &p->sounds, monitor, program)) return ended(p, 1);
+    if (!run_game_window(&p->game)) return false;
+    return ended(p, p->game.exit_code);
 }

@@ -44,7 +44,7 @@ InputEffect on_activate(Match& m, MatchEvents* events, JoystickState& js, bool a
     } else {
         // A button held while the window comes back is not a new press.
         JoystickReading reading;
-        if (poll_joystick(js, &reading, now_ticks_ms)) js.joystick_buttons = reading.dwButtons;
+        if (poll_joystick(js, &reading, now_ticks_ms)) js.joystick_buttons = reading.buttons;
     }
     return { true, false };
 }
@@ -56,14 +56,14 @@ void on_timer_input(Arena& a, Match& m, MatchEvents* events, JoystickState& js,
         m.stick_heading = -1;
         return;
     }
-    if ((reading.dwButtons & 1u) != 0 && (js.joystick_buttons & 1u) == 0) {
+    if ((reading.buttons & 1u) != 0 && (js.joystick_buttons & 1u) == 0) {
         if (m.state == Running) {
             pause_match(m, events);
         } else {
             start_or_advance(a, m, events, now_ms);
         }
     }
-    js.joystick_buttons = reading.dwButtons;
+    js.joystick_buttons = reading.buttons;
 
     const int32_t h = joystick_direction(js.joystick_caps, reading);
     if (h < 0) {

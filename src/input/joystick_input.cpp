@@ -26,7 +26,7 @@ bool poll_joystick(JoystickState& js, JoystickReading* reading, uint32_t now_tic
         *reading = JoystickReading{};
         if (!joystick_read_position(id, reading)) continue;
         js.joystick_id = static_cast<int32_t>(id);
-        js.joystick_buttons = reading->dwButtons;
+        js.joystick_buttons = reading->buttons;
         return true;
     }
     *reading = JoystickReading{};
@@ -57,16 +57,16 @@ int32_t stick_choice(bool x_usable, double x, bool y_usable, double y) {
 }
 
 int32_t stick_heading_of(const JoystickCaps& caps, uint32_t x, uint32_t y) {
-    const bool x_usable = caps.wXmin < caps.wXmax;
-    const bool y_usable = caps.wYmin < caps.wYmax;
-    const double dx = x_usable ? axis_deflection(x, caps.wXmin, caps.wXmax) : 0.0;
-    const double dy = y_usable ? axis_deflection(y, caps.wYmin, caps.wYmax) : 0.0;
+    const bool x_usable = caps.x_min < caps.x_max;
+    const bool y_usable = caps.y_min < caps.y_max;
+    const double dx = x_usable ? axis_deflection(x, caps.x_min, caps.x_max) : 0.0;
+    const double dy = y_usable ? axis_deflection(y, caps.y_min, caps.y_max) : 0.0;
     return stick_choice(x_usable, dx, y_usable, dy);
 }
 
 int32_t joystick_direction(const JoystickCaps& caps, const JoystickReading& reading) {
-    if ((caps.wCaps & joycaps_haspov) != 0 && reading.dwPOV <= hat_last_angle)
-        return hat_heading(reading.dwPOV);
-    return stick_heading_of(caps, reading.dwXpos, reading.dwYpos);
+    if ((caps.caps & joycaps_haspov) != 0 && reading.pov <= hat_last_angle)
+        return hat_heading(reading.pov);
+    return stick_heading_of(caps, reading.x, reading.y);
 }
 

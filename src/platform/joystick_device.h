@@ -29,19 +29,19 @@ constexpr uint32_t hat_angle_from_bits(uint32_t bits) {
 
 // What a device search learns about one device.
 struct JoystickCaps {
-    char szPname[joystick_name_bytes];  // product name, always zero-terminated
-    uint32_t wNumButtons;
-    uint32_t wXmin, wXmax;              // an axis is usable only when min < max
-    uint32_t wYmin, wYmax;
-    uint32_t wCaps;                     // joycaps_haspov when a hat is present
+    char name[joystick_name_bytes];  // product name, always zero-terminated
+    uint32_t button_count;
+    uint32_t x_min, x_max;           // an axis is usable only when min < max
+    uint32_t y_min, y_max;
+    uint32_t caps;                   // joycaps_haspov when a hat is present
 };
 
 // One position report: X grows to the right, Y toward the player (down).
 struct JoystickReading {
-    uint32_t dwXpos;
-    uint32_t dwYpos;
-    uint32_t dwButtons;  // bit 0 is button 1
-    uint32_t dwPOV;      // hat angle, or above hat_last_angle when centred
+    uint32_t x;
+    uint32_t y;
+    uint32_t buttons;  // bit 0 is button 1
+    uint32_t pov;      // hat angle, or above hat_last_angle when centred
 };
 
 // How many device numbers a search should probe (0 when joysticks are unavailable).

@@ -1,6 +1,9 @@
 // The game's one window. A backend provides the functions at the bottom and runs the
 // loop; the program behind the window provides the handlers, which the loop calls on
 // the window's thread (also inside the system's move and size loops). Keys: keys.h.
+// A backend may block in its loop until it ends, or return at once and let its system
+// call the handlers (a browser): the program keeps its state in the owner record,
+// which outlives any one call, and tears down in window_loop_ended.
 #pragma once
 #include <cstdint>
 #include "platform/keys.h"
@@ -36,6 +39,10 @@ void window_focus(WindowOwner* owner, bool active);
 // (expose, resize, fullscreen switch, first show); false after request_repaint.
 void window_paint(WindowOwner* owner, bool whole);
 void window_close(WindowOwner* owner);                     // the user asked to close
+// The loop has ended, after quit_window_loop or because the system's event queue
+// failed: the program's tear-down, the window's destruction included. Called once;
+// the backend touches neither the window nor the owner afterwards.
+void window_loop_ended(WindowOwner* owner, bool failed);
 
 // --- Provided by the backend:
 // The frame's size on each side, measured on a hidden window (0 where unknown).
@@ -60,8 +67,10 @@ void toggle_fullscreen(GameWindow* w);
 // to draw into (minimised, absurdly large).
 bool begin_window_frame(GameWindow* w, PixelView* client);
 void end_window_frame(GameWindow* w, const Rect* rects, int32_t count);
-// Runs the window's loop, calling the handlers, until quit_window_loop; false when the
-// system's event queue failed.
+// Runs the window's loop, calling the handlers, until quit_window_loop or a failed
+// event queue, and then window_loop_ended. True when all that has happened by the
+// return (a backend that blocks in its loop); false when the loop goes on after the
+// return, the system calling the handlers (a browser's loop, the null backend's).
 bool run_window_loop(GameWindow* w, WindowOwner* owner);
 void quit_window_loop(GameWindow* w);
 // Stops the timer and destroys the window; safe to repeat.

@@ -97,7 +97,7 @@ TEST_F(InputJoystickPoll, WithoutJoystickSearchesAtMostOncePerSecondAlsoAcrossTh
         EXPECT_EQ(js.joystick_id, -1);
         EXPECT_TRUE(poll(t0 + 2000u));
         EXPECT_EQ(js.joystick_id, 0);
-        EXPECT_STREQ(js.joystick_caps.szPname, "Virtual Stick");
+        EXPECT_STREQ(js.joystick_caps.name, "Virtual Stick");
         stop_joysticks();
         detach(j);
     }
@@ -119,17 +119,17 @@ TEST_F(InputJoystickPoll, FoundJoystickReportsCapabilitiesAndPosition) {
     press(j, 2, true);
     JoystickReading r;
     ASSERT_TRUE(poll_joystick(js, &r, 10));
-    EXPECT_EQ(js.joystick_caps.wNumButtons, 4u);
-    EXPECT_LT(js.joystick_caps.wXmin, js.joystick_caps.wXmax);
-    EXPECT_LT(js.joystick_caps.wYmin, js.joystick_caps.wYmax);
-    EXPECT_EQ(js.joystick_caps.wCaps & joycaps_haspov, joycaps_haspov);
-    EXPECT_EQ(r.dwXpos, js.joystick_caps.wXmin);
-    EXPECT_EQ(r.dwYpos, js.joystick_caps.wYmax);
-    EXPECT_EQ(r.dwButtons, 4u);
-    EXPECT_EQ(r.dwPOV, 31500u);
+    EXPECT_EQ(js.joystick_caps.button_count, 4u);
+    EXPECT_LT(js.joystick_caps.x_min, js.joystick_caps.x_max);
+    EXPECT_LT(js.joystick_caps.y_min, js.joystick_caps.y_max);
+    EXPECT_EQ(js.joystick_caps.caps & joycaps_haspov, joycaps_haspov);
+    EXPECT_EQ(r.x, js.joystick_caps.x_min);
+    EXPECT_EQ(r.y, js.joystick_caps.y_max);
+    EXPECT_EQ(r.buttons, 4u);
+    EXPECT_EQ(r.pov, 31500u);
     SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_CENTERED);
     ASSERT_TRUE(poll_joystick(js, &r, 11));
-    EXPECT_GT(r.dwPOV, hat_last_angle);
+    EXPECT_GT(r.pov, hat_last_angle);
 }
 
 TEST_F(InputJoystickPoll, ButtonHeldWhenFoundIsNotAPressUntilReleasedAndPressedAgain) {
@@ -205,9 +205,9 @@ TEST_F(InputJoystickPoll, DetachedJoystickIsDroppedAtOnceAndAnotherFoundUnderThe
     EXPECT_EQ(js.joystick_id, -1);
     tick(6000);
     ASSERT_EQ(js.joystick_id, 0);
-    EXPECT_STREQ(js.joystick_caps.szPname, "Hatless Stick");
-    EXPECT_EQ(js.joystick_caps.wNumButtons, 3u);
-    EXPECT_EQ(js.joystick_caps.wCaps & joycaps_haspov, 0u);
+    EXPECT_STREQ(js.joystick_caps.name, "Hatless Stick");
+    EXPECT_EQ(js.joystick_caps.button_count, 3u);
+    EXPECT_EQ(js.joystick_caps.caps & joycaps_haspov, 0u);
     EXPECT_EQ(match.stick_heading, Left);
 }
 
@@ -220,7 +220,7 @@ TEST_F(InputJoystickPoll, SecondDeviceIsUsedWhenItIsTheOnlyOneLeft) {
     EXPECT_FALSE(poll(200));
     ASSERT_TRUE(poll(1100));
     EXPECT_EQ(js.joystick_id, 0);  // device numbers close up as devices leave
-    EXPECT_STREQ(js.joystick_caps.szPname, "Hatless Stick");
+    EXPECT_STREQ(js.joystick_caps.name, "Hatless Stick");
 }
 
 TEST_F(InputJoystickPoll, HatStickAndPadSteerThePlayer) {
@@ -273,19 +273,19 @@ TEST_F(InputJoystickPoll, PadSouthButtonIsButtonOne) {
     SDL_Joystick* pad = attach(virtual_pad);
     JoystickReading r;
     ASSERT_TRUE(poll_joystick(js, &r, 10));
-    EXPECT_STREQ(js.joystick_caps.szPname, "Virtual Pad");
-    EXPECT_EQ(js.joystick_caps.wCaps & joycaps_haspov, joycaps_haspov);
-    EXPECT_GT(js.joystick_caps.wNumButtons, 4u);
+    EXPECT_STREQ(js.joystick_caps.name, "Virtual Pad");
+    EXPECT_EQ(js.joystick_caps.caps & joycaps_haspov, joycaps_haspov);
+    EXPECT_GT(js.joystick_caps.button_count, 4u);
     press(pad, 0, true);  // a:b0, the south face button
     ASSERT_TRUE(poll_joystick(js, &r, 20));
-    EXPECT_EQ(r.dwButtons & 1u, 1u);
+    EXPECT_EQ(r.buttons & 1u, 1u);
     press(pad, 0, false);
     press(pad, 1, true);
     press(pad, pad_dpad_up, true);  // the d-pad is the hat, not a button
     ASSERT_TRUE(poll_joystick(js, &r, 30));
-    EXPECT_EQ(r.dwButtons & 1u, 0u);
-    EXPECT_EQ(r.dwButtons, 2u);
-    EXPECT_EQ(r.dwPOV, 0u);
+    EXPECT_EQ(r.buttons & 1u, 0u);
+    EXPECT_EQ(r.buttons, 2u);
+    EXPECT_EQ(r.pov, 0u);
 }
 
 TEST_F(InputJoystickPoll, HeldDirectionQueuesOnceAndAgainOnlyAfterCentringOrChange) {

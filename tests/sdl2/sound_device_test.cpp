@@ -131,12 +131,13 @@ const AudioTestCase audio_test_cases[] = {
 };
 
 TEST(SoundAudioTest, ExitCodeFollowsTheDevice) {
+    std::vector<SoundBank> bank(1);  // 130 kB: not on the stack
     for (const AudioTestCase& c : audio_test_cases) {
         const std::string out_path = temp_path("audio-test.raw");
         ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
         ScopedEnv file("SDL_DISKAUDIOFILE", out_path);
         testing::internal::CaptureStderr();
-        const int code = run_audio_test("wimbo-dash");
+        const int code = run_audio_test("wimbo-dash", bank.data());
         const std::string err = testing::internal::GetCapturedStderr();
         remove(out_path.c_str());
         EXPECT_EQ(code, c.exit_code) << c.driver;

@@ -109,7 +109,7 @@ TEST(Win32Joystick, WithoutAJoystickEveryDeviceNumberFails) {
         JoystickCaps caps;
         memset(&caps, 0x55, sizeof caps);
         EXPECT_FALSE(joystick_capabilities(id, &caps)) << id;
-        EXPECT_EQ(caps.szPname[0], '\0') << "cleared on failure";
+        EXPECT_EQ(caps.name[0], '\0') << "cleared on failure";
         JoystickReading reading;
         EXPECT_FALSE(joystick_read_position(id, &reading)) << id;
     }

@@ -12,6 +12,7 @@ struct WindowOwner {
     int32_t ticks;
     int32_t keys;
     bool active;
+    bool failed;  // the loop ended because the event queue failed
 };
 
 static void say(const char* format, int a, int b) {
@@ -63,6 +64,10 @@ void window_close(WindowOwner* o) {
     quit_window_loop(&o->window);
 }
 
+// The probe tears down after run_window_loop returns (destroying the window twice,
+// to show that a repeat is safe): the end only says whether the loop failed.
+void window_loop_ended(WindowOwner* o, bool failed) { o->failed = failed; }
+
 int main(int argc, char** argv) {
     const char* reason = "";
     if (!start_platform(&reason)) {
@@ -89,7 +94,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     show_game_window(&owner.window);
-    const bool ok = run_window_loop(&owner.window, &owner);
+    const bool ok = run_window_loop(&owner.window, &owner) && !owner.failed;
     say("ticks %d %d", owner.ticks > 0 ? 1 : 0, 0);
     destroy_game_window(&owner.window);
     destroy_game_window(&owner.window);

@@ -82,6 +82,12 @@ status=$?
 grep -E "^\[  (PASSED|FAILED) " "$work/suite.log" | tr -d '\r'
 result "the unit suite" $status "(see $work/suite.log)"
 
+# --- The game's handlers driven through the null backend, built for Windows.
+timeout 300 wine "$win/wimbo-null-tests.exe" >"$work/null.log" 2>&1
+status=$?
+grep -E "^\[  (PASSED|FAILED) " "$work/null.log" | tr -d '\r'
+result "the game's handlers on the null backend" $status "(see $work/null.log)"
+
 # --- The window, driven by the backend alone.
 probe_out="$work/probe.out"
 timeout 120 wine "$win/wimbo-window-probe.exe" 640 400 >"$probe_out" 2>&1 &

@@ -95,60 +95,60 @@ uint32_t pad_dpad_bits(SDL_GameController* pad) {
 
 void pad_caps(SDL_GameController* pad, JoystickCaps* caps) {
     for (SDL_GameControllerButton b : pad_buttons)
-        if (SDL_GameControllerHasButton(pad, b)) ++caps->wNumButtons;
+        if (SDL_GameControllerHasButton(pad, b)) ++caps->button_count;
     if (SDL_GameControllerHasAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) {
-        caps->wXmin = axis_min;
-        caps->wXmax = axis_max;
+        caps->x_min = axis_min;
+        caps->x_max = axis_max;
     }
     if (SDL_GameControllerHasAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) {
-        caps->wYmin = axis_min;
-        caps->wYmax = axis_max;
+        caps->y_min = axis_min;
+        caps->y_max = axis_max;
     }
     if (SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) ||
         SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
         SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) ||
         SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT))
-        caps->wCaps |= joycaps_haspov;
+        caps->caps |= joycaps_haspov;
 }
 
 void stick_caps(SDL_Joystick* j, JoystickCaps* caps) {
     const int buttons = SDL_JoystickNumButtons(j);
-    caps->wNumButtons = buttons > 0 ? static_cast<uint32_t>(buttons) : 0u;
+    caps->button_count = buttons > 0 ? static_cast<uint32_t>(buttons) : 0u;
     const int axes = SDL_JoystickNumAxes(j);
     // A missing axis keeps an empty range, which the stick mapping ignores.
     if (axes >= 1) {
-        caps->wXmin = axis_min;
-        caps->wXmax = axis_max;
+        caps->x_min = axis_min;
+        caps->x_max = axis_max;
     }
     if (axes >= 2) {
-        caps->wYmin = axis_min;
-        caps->wYmax = axis_max;
+        caps->y_min = axis_min;
+        caps->y_max = axis_max;
     }
-    if (SDL_JoystickNumHats(j) >= 1) caps->wCaps |= joycaps_haspov;
+    if (SDL_JoystickNumHats(j) >= 1) caps->caps |= joycaps_haspov;
 }
 
 void read_pad(SDL_GameController* pad, JoystickReading* r) {
-    r->dwXpos = axis_position(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
-    r->dwYpos = axis_position(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+    r->x = axis_position(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+    r->y = axis_position(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
     uint32_t bit = 1u;
     for (SDL_GameControllerButton b : pad_buttons) {
-        if (SDL_GameControllerGetButton(pad, b)) r->dwButtons |= bit;
+        if (SDL_GameControllerGetButton(pad, b)) r->buttons |= bit;
         bit <<= 1;
     }
     // The controller mapping always gives the d-pad as four buttons, whatever the
     // device reports underneath; turn them back into a hat angle.
-    r->dwPOV = hat_angle_from_bits(pad_dpad_bits(pad));
+    r->pov = hat_angle_from_bits(pad_dpad_bits(pad));
 }
 
 void read_stick(SDL_Joystick* j, JoystickReading* r) {
     const int axes = SDL_JoystickNumAxes(j);
-    r->dwXpos = axes >= 1 ? axis_position(SDL_JoystickGetAxis(j, 0)) : 0u;
-    r->dwYpos = axes >= 2 ? axis_position(SDL_JoystickGetAxis(j, 1)) : 0u;
+    r->x = axes >= 1 ? axis_position(SDL_JoystickGetAxis(j, 0)) : 0u;
+    r->y = axes >= 2 ? axis_position(SDL_JoystickGetAxis(j, 1)) : 0u;
     int buttons = SDL_JoystickNumButtons(j);
     if (buttons > 32) buttons = 32;
     for (int i = 0; i < buttons; ++i)
-        if (SDL_JoystickGetButton(j, i)) r->dwButtons |= 1u << i;
-    r->dwPOV = SDL_JoystickNumHats(j) >= 1 ? hat_angle_from_bits(SDL_JoystickGetHat(j, 0))
+        if (SDL_JoystickGetButton(j, i)) r->buttons |= 1u << i;
+    r->pov = SDL_JoystickNumHats(j) >= 1 ? hat_angle_from_bits(SDL_JoystickGetHat(j, 0))
                                            : hat_centred;
 }
 
@@ -191,10 +191,10 @@ bool joystick_capabilities(uint32_t id, JoystickCaps* caps) {
     }
 
     if (d.pad != nullptr) {
-        copy_name(caps->szPname, SDL_GameControllerName(d.pad));
+        copy_name(caps->name, SDL_GameControllerName(d.pad));
         pad_caps(d.pad, caps);
     } else {
-        copy_name(caps->szPname, SDL_JoystickName(d.joystick));
+        copy_name(caps->name, SDL_JoystickName(d.joystick));
         stick_caps(d.joystick, caps);
     }
     return true;

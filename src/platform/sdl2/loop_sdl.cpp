@@ -92,11 +92,8 @@ void dispatch(SdlWindow* s, WindowOwner* owner, const SDL_Event& e) {
     }
 }
 
-}  // namespace
-
-bool run_window_loop(GameWindow* w, WindowOwner* owner) {
-    SdlWindow* s = sdl_record(*w);
-    if (!s) return false;
+// The loop itself, until quit_window_loop; false when the event queue failed.
+bool run_loop(SdlWindow* s, WindowOwner* owner) {
     s->quit = false;
     SDL_Event e;
     bool look = true;
@@ -140,6 +137,16 @@ bool run_window_loop(GameWindow* w, WindowOwner* owner) {
         }
         if (!s->quit) look = sleep_until_input_or_tick(s, looked_at_ms);
     }
+    return true;
+}
+
+}  // namespace
+
+bool run_window_loop(GameWindow* w, WindowOwner* owner) {
+    SdlWindow* s = sdl_record(*w);
+    const bool ran = s && run_loop(s, owner);
+    // NOTE: the owner's tear-down destroys the window: nothing of it is touched after.
+    window_loop_ended(owner, !ran);
     return true;
 }
 

@@ -14,14 +14,14 @@ bool joystick_capabilities(uint32_t id, JoystickCaps* caps) {
     JOYCAPSA c;
     if (joyGetDevCapsA(id, &c, sizeof c) != JOYERR_NOERROR) return false;
     static_assert(sizeof c.szPname == joystick_name_bytes, "product names are cut as winmm cuts them");
-    memcpy(caps->szPname, c.szPname, joystick_name_bytes);
-    caps->szPname[joystick_name_bytes - 1] = '\0';
-    caps->wNumButtons = c.wNumButtons;
-    caps->wXmin = c.wXmin;
-    caps->wXmax = c.wXmax;
-    caps->wYmin = c.wYmin;
-    caps->wYmax = c.wYmax;
-    caps->wCaps = c.wCaps & JOYCAPS_HASPOV;
+    memcpy(caps->name, c.szPname, joystick_name_bytes);
+    caps->name[joystick_name_bytes - 1] = '\0';
+    caps->button_count = c.wNumButtons;
+    caps->x_min = c.wXmin;
+    caps->x_max = c.wXmax;
+    caps->y_min = c.wYmin;
+    caps->y_max = c.wYmax;
+    caps->caps = c.wCaps & JOYCAPS_HASPOV;
     return true;
 }
 
@@ -31,10 +31,10 @@ bool joystick_read_position(uint32_t id, JoystickReading* reading) {
     info.dwSize = sizeof info;
     info.dwFlags = JOY_RETURNALL;
     if (joyGetPosEx(id, &info) != JOYERR_NOERROR) return false;
-    reading->dwXpos = info.dwXpos;
-    reading->dwYpos = info.dwYpos;
-    reading->dwButtons = info.dwButtons;
-    reading->dwPOV = info.dwPOV > hat_last_angle ? hat_centred : info.dwPOV;
+    reading->x = info.dwXpos;
+    reading->y = info.dwYpos;
+    reading->buttons = info.dwButtons;
+    reading->pov = info.dwPOV > hat_last_angle ? hat_centred : info.dwPOV;
     return true;
 }
 

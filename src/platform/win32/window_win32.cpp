@@ -297,7 +297,10 @@ void end_window_frame(GameWindow* w, const Rect* rects, int32_t count) {
 
 bool run_window_loop(GameWindow* w, WindowOwner* owner) {
     Win32Window* r = static_cast<Win32Window*>(w->backend);
-    if (!r) return false;
+    if (!r) {
+        window_loop_ended(owner, true);
+        return true;
+    }
     r->owner = owner;
     // The window was shown (and activated) before there was an owner to tell.
     window_focus(owner, GetActiveWindow() == r->hwnd);
@@ -308,7 +311,9 @@ bool run_window_loop(GameWindow* w, WindowOwner* owner) {
         DispatchMessageW(&msg);
     }
     r->owner = nullptr;
-    return got == 0;
+    // NOTE: the owner's tear-down destroys the window: nothing of it is touched after.
+    window_loop_ended(owner, got != 0);
+    return true;
 }
 
 void quit_window_loop(GameWindow*) { PostQuitMessage(0); }

@@ -1,10 +1,10 @@
 // A small X client for bench/cpu_use.sh: times the game's first visible frame,
 // and tells from the window's pixels whether a banner is up.
-//   window_probe painted START_NS LAYOUT_W LAYOUT_H
+//   x11_window_reader painted START_NS LAYOUT_W LAYOUT_H
 //       prints "MAPPED_MS PAINTED_MS": from START_NS (wall clock, taken just
 //       before the game was started) until its window is viewable, and until it
 //       shows the layout's background colour.
-//   window_probe banner WINDOW LAYOUT_W LAYOUT_H ARENA_H
+//   x11_window_reader banner WINDOW LAYOUT_W LAYOUT_H ARENA_H
 //       prints "banner" when the state banner covers the arena's middle, else "play".
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -88,7 +88,7 @@ int painted(Display* d, double start, int lw, int lh) {
         }
         usleep(300);
     }
-    fprintf(stderr, "window_probe: no painted window within %.0f ms\n", give_up_ms);
+    fprintf(stderr, "x11_window_reader: no painted window within %.0f ms\n", give_up_ms);
     return 1;
 }
 
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     XSetErrorHandler(ignore_x_error);
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
-        fprintf(stderr, "window_probe: no display\n");
+        fprintf(stderr, "x11_window_reader: no display\n");
         return 1;
     }
     int code = 2;
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         code = banner(d, static_cast<Window>(strtoul(argv[2], nullptr, 0)), atoi(argv[3]), atoi(argv[4]),
                       atoi(argv[5]));
     } else {
-        fprintf(stderr, "usage: window_probe painted START_NS W H | banner WINDOW W H ARENA_H\n");
+        fprintf(stderr, "usage: x11_window_reader painted START_NS W H | banner WINDOW W H ARENA_H\n");
     }
     XCloseDisplay(d);
     return code;
