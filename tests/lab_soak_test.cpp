@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -225,6 +226,22 @@ TEST(SoakCommand, OptionErrors) {
     }
     ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--matches", "1", "--seed", "18446744073709551615" });
     EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(SoakCommand, StagesPlayedToAnEndAreCountedApartFromTheMatches) {
+    // A match goes on through every ending of its stages, so its stages are counted apart.
+    ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--matches", "4", "--seed", "11" }, {}, 120.0);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const size_t at = r.out.find("\nsoak: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    unsigned long long steps = 0, matches = 0, ended = 0, won = 0, lost = 0, drawn = 0;
+    ASSERT_EQ(sscanf(r.out.c_str() + at + 1,
+                     "soak: %llu steps, %llu matches, %llu stages played to an end (%llu won, %llu lost, %llu drawn)",
+                     &steps, &matches, &ended, &won, &lost, &drawn), 6)
+        << r.out;
+    EXPECT_EQ(matches, 4u);
+    EXPECT_GT(ended, 0u);
+    EXPECT_EQ(won + lost + drawn, ended) << r.out;
 }
 
 TEST(SoakCommand, MinutesMayBeAFraction) {
