@@ -115,7 +115,7 @@ static int run_sim(int argc, char** argv) {
     SimOptions o;
     if (!parse_sim_options(argc, argv, 2, false, &o, stderr)) return usage_error();
     LabMatch lab;
-    if (!start_lab_match(o, nullptr, &lab, stderr)) return usage_error();
+    if (!start_lab_match(o, nullptr, &lab, stderr)) return lab.short_of_memory ? 1 : usage_error();
     double start = cpu_seconds();
     uint32_t played = play_lab_match(o, nullptr, &lab, o.summary ? nullptr : stdout);
     double cpu = cpu_seconds() - start;
@@ -137,7 +137,7 @@ static int cannot_write(const char* path, const char* reason) {
 // match is played, so that an unwritable place is told at once.
 static int play_and_draw(const SimOptions& o, Scenery* scenery, ScreenBuffer* screen) {
     LabMatch lab;
-    if (!start_lab_match(o, scenery, &lab, stderr)) return usage_error();
+    if (!start_lab_match(o, scenery, &lab, stderr)) return lab.short_of_memory ? 1 : usage_error();
     char reason[256];
     LabOutput out;
     bool written = begin_lab_output(&out, o.out_path, reason, sizeof reason);

@@ -16,6 +16,7 @@ bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE*
     if (!size_arena(&lab->arena, o.monitor_width, o.monitor_height)) {
         fprintf(err, "wimbo-lab: not enough memory for the arena of a %dx%d monitor\n", o.monitor_width, o.monitor_height);
         free_turns(&lab->turns);
+        lab->short_of_memory = true;
         return false;
     }
     Match& m = lab->match;
