@@ -15,9 +15,14 @@ static bool refuse(int error, char* reason, size_t reason_size) {
 
 bool create_file_beside(const char* target, char* temporary, size_t capacity, char* reason, size_t reason_size) {
     // The process number keeps two programs apart, the count a name left behind.
+    const size_t length = strlen(target);
     for (unsigned n = 0; n < 1000; n++) {
-        const int length = snprintf(temporary, capacity, "%s.%ld-%u.part", target, static_cast<long>(getpid()), n);
-        if (length < 0 || static_cast<size_t>(length) >= capacity) return refuse(ENAMETOOLONG, reason, reason_size);
+        char suffix[48];
+        snprintf(suffix, sizeof suffix, ".%ld-%u.part", static_cast<long>(getpid()), n);
+        const size_t suffix_length = strlen(suffix);
+        if (length + suffix_length >= capacity) return refuse(ENAMETOOLONG, reason, reason_size);
+        memcpy(temporary, target, length);
+        memcpy(temporary + length, suffix, suffix_length + 1);
         const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             close(fd);
