@@ -9,6 +9,7 @@ set(WIMBO_NULL ${CMAKE_SOURCE_DIR}/src/platform/null)
 
 add_library(wimbo-null-files STATIC
   ${WIMBO_NULL}/clock_null.cpp
+  ${WIMBO_NULL}/output_files_null.cpp
   ${WIMBO_NULL}/picture_files_null.cpp
   ${WIMBO_NULL}/worker_thread_null.cpp
   ${WIMBO_NULL}/jpeg_null.cpp)

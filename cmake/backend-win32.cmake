@@ -8,6 +8,7 @@ set(WIMBO_WIN32 ${CMAKE_SOURCE_DIR}/src/platform/win32)
 # What the headless lab needs: clock, picture files, picture decoding, a worker thread.
 add_library(wimbo-platform-files STATIC
   ${WIMBO_WIN32}/clock_win32.cpp
+  ${WIMBO_WIN32}/output_files_win32.cpp
   ${WIMBO_WIN32}/picture_files_win32.cpp
   ${WIMBO_WIN32}/worker_thread_win32.cpp
   ${WIMBO_WIN32}/jpeg_wic.cpp

@@ -1,12 +1,16 @@
 // wimbo-lab run as a user would: scripted matches, option errors, sound files.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+#include "core/arena.h"
+#include "lab/lab_options.h"
 #include "sound/sound.h"
 #include "support/process.h"
 #include "support/scratch_folder.h"
@@ -72,60 +76,193 @@ TEST(Lab, SameOptionsSameMatchAndTheSeedMatters) {
     EXPECT_EQ(lines[1].rfind("steps per CPU second: ", 0), 0u);
 }
 
-TEST(Lab, BadOptionsAndTurnFiles) {
-    const std::vector<std::vector<std::string>> bad = {
-        {},
-        { "fly" },
-        { "sim" },
-        { "sim", "--monitor", "1920x1080" },
-        { "sim", "--stage", "3" },
-        { "sim", "--monitor", "1920", "--stage", "3" },
-        { "sim", "--monitor", "0x1080", "--stage", "3" },
-        { "sim", "--monitor", "1920x1080", "--stage", "0" },
-        { "sim", "--monitor", "1920x1080", "--stage", "12102" },
-        { "sim", "--monitor", "1920x1080", "--stage", "3", "--rng", "0" },
-        { "sim", "--monitor", "1920x1080", "--stage", "3", "--seed", "4294967296" },
-        { "sim", "--monitor", "1920x1080", "--stage", "3", "--steps", "-1" },
-        { "sim", "--monitor", "1920x1080", "--stage", "3", "--steps" },
-        { "sim", "--monitor", "1920x1080", "--stage", "3", "--wobble", "1" },
-        { "sim", "--monitor", "1920x1080", "--stage", "3", "--turns", "/nonexistent/turns" },
-        { "sounds" },
-        { "sounds", "a", "b" },
+// A usage error or bad input says what was wrong and what is accepted in one
+// line, prefixed like every message of the lab, and points to --help.
+static void expect_refusal(const ProcessResult& r, const std::string& what, const std::vector<std::string>& says) {
+    const std::string pointer = "wimbo-lab: 'wimbo-lab --help' lists the commands and their options";
+    EXPECT_EQ(r.exit_code, 2) << what << ":\n" << r.err;
+    EXPECT_TRUE(r.out.empty()) << what;
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 2u) << what << ":\n" << r.err;
+    EXPECT_EQ(lines[0].rfind("wimbo-lab: ", 0), 0u) << what << ": " << lines[0];
+    for (const std::string& s : says) EXPECT_NE(lines[0].find(s), std::string::npos) << what << ": " << lines[0];
+    EXPECT_EQ(lines[1], pointer) << what;
+}
+
+TEST(Lab, BadCommandLinesSayWhatIsWrongAndWhatIsAccepted) {
+    const std::string file = write_temp("");
+    const std::vector<std::string> sim = { "sim", "--monitor", "1920x1080", "--stage", "3" };
+    const std::vector<std::string> shot = { "shot", "--monitor", "640x400", "--stage", "1", "--out", file };
+    auto with = [](std::vector<std::string> base, const std::vector<std::string>& more) {
+        base.insert(base.end(), more.begin(), more.end());
+        return base;
     };
-    // A usage error says what was wrong in one line and points to --help.
-    const std::string pointer = "wimbo-lab: 'wimbo-lab --help' lists the commands and their options\n";
-    for (const auto& args : bad) {
-        ProcessResult r = run_process(WIMBO_LAB_PATH, args);
+    const std::string sim_limits = "a number from 0 to 4294967295";
+    const std::string monitor_limits = "W from 1 to " + std::to_string(lab_largest_monitor_width) + " and H from 1 to " +
+                                       std::to_string(lab_largest_monitor_height);
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> says;
+    } cases[] = {
+        { {}, { "no command given", "sim, shot, soak, sounds" } },
+        { { "fly" }, { "unknown command fly", "sim, shot, soak, sounds" } },
+        { { "sim" }, { "--monitor WxH and --stage N" } },
+        { { "sim", "--monitor", "1920x1080" }, { "--monitor WxH and --stage N" } },
+        { { "sim", "--stage", "3" }, { "--monitor WxH and --stage N" } },
+        { { "sim", "--monitor", "1920", "--stage", "3" }, { "bad --monitor 1920", monitor_limits } },
+        { { "sim", "--monitor", "0x1080", "--stage", "3" }, { "bad --monitor 0x1080", monitor_limits } },
+        // Beyond the largest monitor whose window the game draws.
+        { { "sim", "--monitor", "32768x32768", "--stage", "1" }, { "bad --monitor 32768x32768", monitor_limits } },
+        { { "sim", "--monitor", "65535x65535", "--stage", "1" }, { "bad --monitor 65535x65535", monitor_limits } },
+        { { "sim", "--monitor", "23343x1080", "--stage", "1" }, { "bad --monitor 23343x1080", monitor_limits } },
+        { { "sim", "--monitor", "1920x23072", "--stage", "1" }, { "bad --monitor 1920x23072", monitor_limits } },
+        { { "sim", "--monitor", "1920x1080", "--stage", "0" }, { "bad --stage 0", "1 to 12101" } },
+        { { "sim", "--monitor", "1920x1080", "--stage", "12102" }, { "bad --stage 12102", "1 to 12101" } },
+        { { "sim", "--monitor", "1920x1080", "--stage", " 5" }, { "bad --stage  5", "1 to 12101" } },
+        { with(sim, { "--rng", "0" }), { "bad --rng 0", "1 to 4294967295" } },
+        { with(sim, { "--seed", "4294967296" }), { "bad --seed 4294967296", "0 to 4294967295" } },
+        { with(sim, { "--steps", "-1" }), { "bad --steps -1", sim_limits } },
+        { with(sim, { "--steps" }), { "--steps needs a value", sim_limits } },
+        { with(sim, { "--turns" }), { "--turns needs a value", "a turns file" } },
+        // An unknown option is unknown wherever it stands, also last.
+        { with(sim, { "--wobble", "1" }), { "sim has no option --wobble", "--monitor --stage" } },
+        { with(sim, { "--wobble" }), { "sim has no option --wobble", "--monitor --stage" } },
+        { with(sim, { "--out", "x.bmp" }), { "sim has no option --out" } },
+        // A repeated option is refused, never silently the last one kept.
+        { with(sim, { "--seed", "1", "--seed", "2" }), { "--seed is given twice", "once" } },
+        { with(sim, { "--stage", "4" }), { "--stage is given twice", "once" } },
+        { with(sim, { "--continue", "--continue" }), { "--continue is given twice", "once" } },
+        { { "shot", "--monitor", "640x400", "--stage", "1" }, { "shot needs --out FILE.bmp" } },
+        { with(shot, { "--out", file }), { "--out is given twice", "once" } },
+        { with(shot, { "--ready", "--pause" }), { "--ready and --pause", "give one of them" } },
+        { with(shot, { "--images", "/nonexistent/folder" }),
+          { "--images /nonexistent/folder names no folder", "a folder of stage pictures" } },
+        { with(shot, { "--images", file }), { "--images " + file + " names no folder", "a folder of stage pictures" } },
+        { { "soak", "--hours" }, { "soak has no option --hours", "--minutes --seconds --matches --seed" } },
+        { { "soak", "--seconds" }, { "--seconds needs a value", "a number from 1 to 6000000" } },
+        { { "soak", "--seconds", "ten" }, { "bad --seconds ten", "a number from 1 to 6000000" } },
+        { { "soak", "--minutes", "1e-2" }, { "bad --minutes 1e-2", "at most 100000, e.g. 0.5" } },
+        { { "soak", "--matches", "2", "--matches", "3" }, { "--matches is given twice", "once" } },
+        { { "soak", "--minutes", "1", "--seconds", "5" }, { "--minutes and --seconds", "give one of them" } },
+        { { "soak", "--seed", "5" }, { "soak needs --minutes M, --seconds N or --matches K" } },
+        { { "sounds" }, { "sounds takes one folder", "(0 given)" } },
+        { { "sounds", "a", "b" }, { "sounds takes one folder", "(2 given)" } },
+    };
+    for (const auto& c : cases) {
         std::string joined;
-        for (const auto& a : args) joined += a + " ";
-        EXPECT_EQ(r.exit_code, 2) << joined;
-        EXPECT_TRUE(r.out.empty()) << joined;
-        if (args.size() >= 2 && args.back() == "/nonexistent/turns") continue;  // bad input, not bad usage
-        const std::vector<std::string> lines = lines_of(r.err);
-        ASSERT_EQ(lines.size(), 2u) << joined << ":\n" << r.err;
-        EXPECT_FALSE(lines[0].empty()) << joined;
-        EXPECT_EQ(lines[1] + "\n", pointer) << joined;
+        for (const auto& a : c.args) joined += a + " ";
+        expect_refusal(run_process(WIMBO_LAB_PATH, c.args), joined, c.says);
     }
-    const struct { const char* text; const char* line; } files[] = {
-        { "0 Up\n5\n", ":2:" },
-        { "0 Up\n# fine\n\n7 Sideways\n", ":4:" },
-        { "x Up\n", ":1:" },
-        { "3 Up extra\n", ":1:" },
-        { "-3 Up\n", ":1:" },
-        { "3 4\n", ":1:" },
-    };
-    for (const auto& f : files) {
-        std::string path = write_temp(f.text);
-        ProcessResult r = run_process(WIMBO_LAB_PATH, { "sim", "--monitor", "1920x1080", "--stage", "1", "--turns", path });
-        EXPECT_EQ(r.exit_code, 2) << f.text;
-        EXPECT_NE(r.err.find(path + f.line), std::string::npos) << r.err;
-        EXPECT_TRUE(r.out.empty());
-        unlink(path.c_str());
-    }
+    unlink(file.c_str());
+
     ProcessResult help = run_process(WIMBO_LAB_PATH, { "--help" });
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.out.find("sim --monitor WxH --stage N"), std::string::npos);
     EXPECT_NE(help.out.find("sounds DIR"), std::string::npos);
+}
+
+// The names in a folder, sorted.
+static std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+static std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(Lab, TurnsFilesAreReadWholeOrRefusedNamingTheLine) {
+    ScratchFolder dir("wimbo-lab-test");
+    ASSERT_FALSE(dir.path.empty());
+    const std::string nul_inside = std::string("0 Up\n5 Down") + '\0' + " and whatever follows\n";
+    const std::string expected = "expected \"STEP HEADING\"";
+    const struct {
+        std::string text;
+        std::string line;
+        std::string says;
+    } files[] = {
+        { "0 Up\n5\n", ":2:", expected },
+        { "0 Up\n# fine\n\n7 Sideways\n", ":4:", expected },
+        { "x Up\n", ":1:", expected },
+        { "3 Up extra\n", ":1:", expected },
+        { "-3 Up\n", ":1:", expected },
+        { "3 4\n", ":1:", expected },
+        // What follows a NUL byte is never silently dropped.
+        { nul_inside, ":2:", "a NUL byte" },
+        { std::string("0 Up") + '\0' + "\n", ":1:", "a NUL byte" },
+        // A line that never ends is refused at the bound, which the message names.
+        { "0 Up\n" + std::string(100000, '7'), ":2:", "does not end within 254 bytes" },
+    };
+    int n = 0;
+    for (const auto& f : files) {
+        const std::string path = dir.write("turns-" + std::to_string(n++), f.text);
+        ProcessResult r = run_process(WIMBO_LAB_PATH, { "sim", "--monitor", "1920x1080", "--stage", "1", "--turns", path });
+        expect_refusal(r, f.text.substr(0, 20), { path + f.line, f.says });
+    }
+    // Paths that are no turns file, and one whose reading fails: its own memory
+    // from address 0, which is never mapped.
+    const struct {
+        std::string path;
+        std::vector<std::string> says;
+    } paths[] = {
+        { dir.path, { dir.path + " is a folder", "a turns file" } },
+        { dir.path + "/missing", { dir.path + "/missing cannot be read: No such file or directory" } },
+        { "/dev/zero", { "/dev/zero:1: a NUL byte" } },
+        { "/proc/self/mem", { "/proc/self/mem:1: cannot be read: Input/output error" } },
+    };
+    for (const auto& p : paths) {
+        ProcessResult r = run_process(WIMBO_LAB_PATH, { "sim", "--monitor", "1920x1080", "--stage", "1", "--turns", p.path });
+        expect_refusal(r, p.path, p.says);
+    }
+    // A file that never ends (here: of blank lines) is refused after its most lines.
+    const std::string blank = dir.write("blank", std::string(static_cast<size_t>(turns_most_lines), '\n'));
+    const std::vector<std::string> args = { "sim", "--monitor", "640x400", "--stage", "1", "--steps", "1", "--turns",
+                                            blank };
+    ProcessResult most = run_process(WIMBO_LAB_PATH, args);
+    EXPECT_EQ(most.exit_code, 0) << most.err;
+    std::ofstream(blank, std::ios::app) << "\n";
+    expect_refusal(run_process(WIMBO_LAB_PATH, args), "one line more",
+                   { blank + ":" + std::to_string(turns_most_lines + 1) + ":",
+                     "at most " + std::to_string(turns_most_lines) + " lines" });
+}
+
+TEST(Lab, LargestMonitorIsTheLargestWhoseWindowTheGameDraws) {
+    constexpr int32_t largest_drawn_side = 16384;  // both backends draw no larger window
+    Arena a = {};
+    ASSERT_TRUE(size_arena(&a, lab_largest_monitor_width, lab_largest_monitor_height));
+    EXPECT_LE(a.client_width, largest_drawn_side);
+    EXPECT_LE(a.client_height, largest_drawn_side);
+    free_arena(&a);
+    // One pixel more on a side makes the layout too large on that side.
+    ASSERT_TRUE(size_arena(&a, lab_largest_monitor_width + 1, lab_largest_monitor_height + 1));
+    EXPECT_GT(a.client_width, largest_drawn_side);
+    EXPECT_GT(a.client_height, largest_drawn_side);
+    free_arena(&a);
+
+    const std::string largest =
+        std::to_string(lab_largest_monitor_width) + "x" + std::to_string(lab_largest_monitor_height);
+    std::vector<std::string> args = { "sim", "--monitor", largest, "--stage", "1" };
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    FILE* quiet = fopen("/dev/null", "w");
+    SimOptions o;
+    EXPECT_TRUE(parse_sim_options(static_cast<int>(argv.size()), argv.data(), 1, false, &o, quiet));
+    fclose(quiet);
+    EXPECT_EQ(o.monitor_width, lab_largest_monitor_width);
+    EXPECT_EQ(o.monitor_height, lab_largest_monitor_height);
+}
+
+TEST(Lab, VersionIsTheGames) {
+    ProcessResult lab = run_process(WIMBO_LAB_PATH, { "--version" });
+    ProcessResult game = run_process(WIMBO_DASH_PATH, { "--version" }, { "DISPLAY" });
+    ASSERT_EQ(lab.exit_code, 0) << lab.err;
+    ASSERT_EQ(game.exit_code, 0) << game.err;
+    const std::string prefix = "wimbo-dash ";
+    ASSERT_EQ(game.out.rfind(prefix, 0), 0u) << game.out;
+    EXPECT_EQ(lab.out, "wimbo-lab " + game.out.substr(prefix.size()));
 }
 
 TEST(Lab, SoundFilesAreTheExactImages) {
@@ -156,10 +293,10 @@ TEST(Lab, SoundFilesAreTheExactImages) {
     EXPECT_EQ(rmdir(made.c_str()), 0);
     const std::string file = std::string(dir) + "/file";
     fclose(fopen(file.c_str(), "w"));
-    const struct { std::string folder; const char* says; } failures[] = {
+    const struct { std::string folder; std::string says; } failures[] = {
         { made + "/deeper", "cannot make the folder" },
         { "/nonexistent/folder", "cannot make the folder" },
-        { file, "cannot write" },
+        { file, "cannot write " + file + "/running.wav: Not a directory" },
     };
     for (const auto& f : failures) {
         ProcessResult failed = run_process(WIMBO_LAB_PATH, { "sounds", f.folder });
@@ -222,7 +359,61 @@ TEST(Lab, ShotDrawsThePositionOfTheScriptedMatch) {
     unlink(out.c_str());
 }
 
-// `wimbo-lab soak`: a clean run, its option errors, a fraction of a minute.
+// Runs the lab with files limited to a few kilobytes: a longer write fails
+// half-way (even for root), as on a full disk.
+static ProcessResult run_lab_with_small_files(const std::vector<std::string>& args) {
+    std::vector<std::string> shell = { "-c", "trap '' XFSZ; ulimit -f 20; exec \"$0\" \"$@\"", WIMBO_LAB_PATH };
+    shell.insert(shell.end(), args.begin(), args.end());
+    return run_process("/bin/sh", shell);
+}
+
+TEST(Lab, OutputFilesAreReplacedWholeOrLeftAsTheyWere) {
+    ScratchFolder dir("wimbo-lab-test");
+    ASSERT_FALSE(dir.path.empty());
+    const std::string picture = dir.write("shot.bmp", "an older picture");
+    auto shot_to = [](const std::string& out) {
+        return std::vector<std::string>{ "shot", "--monitor", "640x400", "--stage", "1", "--steps", "50", "--out", out };
+    };
+    // A written picture takes the old one's place, and nothing else is left beside it.
+    ProcessResult r = run_process(WIMBO_LAB_PATH, shot_to(picture));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    int32_t w = 0, h = 0;
+    std::vector<uint32_t> px;
+    EXPECT_TRUE(read_bmp(picture, &w, &h, &px));
+    const std::string good_picture = read_bytes(picture);
+    std::filesystem::create_directory(dir.path + "/a-folder");
+    std::filesystem::create_directory(dir.path + "/sounds");
+    const std::string sound = dir.write("sounds/running.wav", "an older sound");
+    const std::vector<std::string> before = names_in(dir.path);
+    ASSERT_EQ(before, (std::vector<std::string>{ "a-folder", "shot.bmp", "sounds" }));
+
+    // A failed write ends with 1 and one line giving the system's reason; the
+    // old file is as it was and no part of the new one is left.
+    const struct {
+        std::vector<std::string> args;
+        bool small_files;
+        std::string target, reason;
+    } failures[] = {
+        { shot_to(dir.path + "/a-folder"), false, dir.path + "/a-folder", "it is a folder" },
+        { shot_to("/dev/full"), false, "/dev/full", "No space left on device" },
+        { shot_to(dir.path + "/gone/shot.bmp"), false, dir.path + "/gone/shot.bmp", "No such file or directory" },
+        { shot_to(picture), true, picture, "File too large" },
+        { { "sounds", dir.path + "/sounds" }, true, sound, "File too large" },
+    };
+    for (const auto& f : failures) {
+        ProcessResult failed = f.small_files ? run_lab_with_small_files(f.args) : run_process(WIMBO_LAB_PATH, f.args);
+        EXPECT_EQ(failed.exit_code, 1) << f.target << ": " << failed.err;
+        EXPECT_TRUE(failed.out.empty()) << f.target;
+        EXPECT_EQ(failed.err, "wimbo-lab: cannot write " + f.target + ": " + f.reason + "\n") << f.target;
+        EXPECT_EQ(names_in(dir.path), before) << f.target;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path + "/a-folder")) << f.target;
+        EXPECT_TRUE(read_bytes(picture) == good_picture) << f.target << ": the old picture changed";
+        EXPECT_EQ(read_bytes(sound), "an older sound") << f.target;
+        EXPECT_EQ(names_in(dir.path + "/sounds"), std::vector<std::string>{ "running.wav" }) << f.target;
+    }
+}
+
+// `wimbo-lab soak`: a clean run, its option errors, its counts, a fraction of a minute.
 TEST(SoakCommand, ShortSoakRunsCleanAndReportsItsFigures) {
     ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--seconds", "20" }, {}, 120.0);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -253,6 +444,22 @@ TEST(SoakCommand, OptionErrors) {
     }
     ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--matches", "1", "--seed", "18446744073709551615" });
     EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(SoakCommand, StagesPlayedToAnEndAreCountedApartFromTheMatches) {
+    // A match goes on through every ending of its stages, so its stages are counted apart.
+    ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--matches", "4", "--seed", "11" }, {}, 120.0);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const size_t at = r.out.find("\nsoak: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    unsigned long long steps = 0, matches = 0, ended = 0, won = 0, lost = 0, drawn = 0;
+    ASSERT_EQ(sscanf(r.out.c_str() + at + 1,
+                     "soak: %llu steps, %llu matches, %llu stages played to an end (%llu won, %llu lost, %llu drawn)",
+                     &steps, &matches, &ended, &won, &lost, &drawn), 6)
+        << r.out;
+    EXPECT_EQ(matches, 4u);
+    EXPECT_GT(ended, 0u);
+    EXPECT_EQ(won + lost + drawn, ended) << r.out;
 }
 
 TEST(SoakCommand, MinutesMayBeAFraction) {

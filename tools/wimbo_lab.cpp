@@ -1,5 +1,6 @@
 // wimbo-lab: the headless twin of the game. It links the same rules, enemy,
 // sounds and drawing as the game and shows them without a window.
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -9,8 +10,12 @@
 #include <filesystem>
 #include <system_error>
 #include "alloc_counter.h"
+#include "app/command_line.h"
 #include "lab/lab_match.h"
+#include "lab/lab_output.h"
 #include "lab/lab_soak.h"
+#include "lab/soak_options.h"
+#include "platform/picture_files.h"
 #include "render/bmp_writer.h"
 #include "render/scenery.h"
 #include "render/screen.h"
@@ -29,6 +34,9 @@ static const char* const usage_text =
     "      (p the player's goat, e the enemy's; h heading 0 Right 1 Down 2 Left\n"
     "      3 Up, t pending turn or -1; state 0 Ready 1 Running 2 Paused 3 Won\n"
     "      4 Lost 5 Drawn).\n"
+    "      --monitor WxH W 1 to 23342, H 1 to 23071: on a larger monitor the\n"
+    "                   game's window would be more than 16384 pixels a side\n"
+    "      --stage N    1 to 12101\n"
     "      --seed C     mix C (0..4294967295) into the generator, as the game does\n"
     "                   with its clock at start-up\n"
     "      --rng R      set the generator state to R (1..4294967295) after the\n"
@@ -36,7 +44,9 @@ static const char* const usage_text =
     "      --steps K    play at most K steps (default 2000)\n"
     "      --turns FILE the player's turns: lines \"STEP HEADING\", HEADING 0-3 or\n"
     "                   Right/Down/Left/Up, queued before that step; blank lines\n"
-    "                   and lines starting with # are ignored\n"
+    "                   and lines starting with # are ignored. A line is at most\n"
+    "                   254 bytes and a file at most 16777216 lines; a NUL byte\n"
+    "                   or a read error refuses the file\n"
     "      --continue   go on through won, lost and drawn stages as Enter would\n"
     "      --summary    print only the last line, the steps per CPU second and\n"
     "                   how many times faster than the game's real time that is\n"
@@ -45,8 +55,10 @@ static const char* const usage_text =
     "       [--continue] [--images DIR] [--ready | --pause] --out FILE.bmp\n"
     "      Plays the same match as sim with the same options, then draws the\n"
     "      game's window as it would look after the last step into FILE.bmp.\n"
-    "      --images DIR  use the stage pictures of DIR, as the game does with\n"
-    "                    the images folder beside it\n"
+    "      The picture goes to a new file beside FILE.bmp that replaces it once\n"
+    "      it is complete: a failed write leaves the old file as it was.\n"
+    "      --images DIR  use the stage pictures of the folder DIR, as the game\n"
+    "                    does with the images folder beside it\n"
     "      --ready       draw the starting stage before Enter starts it\n"
     "      --pause       pause the match after the last step, as P would\n"
     "\n"
@@ -62,21 +74,30 @@ static const char* const usage_text =
     "      on the heap since start-up. The window's layout is painted as the\n"
     "      game paints it, only what changed, after every one to six steps;\n"
     "      every sixteenth paint must equal a whole paint pixel for pixel.\n"
-    "      Prints the steps run, the matches played, the invariants checked and\n"
-    "      the paints. The first broken invariant ends the soak\n"
+    "      Prints the steps run, the matches played and the stages they played\n"
+    "      to an end (won, lost, drawn), the invariants checked and the paints.\n"
+    "      The first broken invariant ends the soak\n"
     "      with exit code 3 and the --seed that replays its match.\n"
-    "      --minutes M  may be a fraction: 0.5 is 30 seconds\n"
+    "      --minutes M  may be a fraction: 0.5 is 30 seconds; at most 100000\n"
+    "      --seconds N  1 to 6000000\n"
+    "      --matches K  1 or more; with a time, whichever ends first\n"
     "      --seed S     0 to 18446744073709551615; by default from the clock\n"
     "\n"
     "  sounds DIR\n"
     "      Writes running.wav, win.wav and lose.wav, the game's three sound\n"
-    "      effects byte for byte, into the folder DIR (made when missing).\n"
+    "      effects byte for byte, into the folder DIR (made when missing), each\n"
+    "      whole or not at all, as shot writes its picture.\n"
     "\n"
     "  --help\n"
     "      This text.\n"
+    "  --version\n"
+    "      The version of the game the lab was built with.\n"
     "\n"
-    "Exit codes: 0 done, 1 a file could not be written, 2 bad options or input,\n"
-    "3 the soak found a broken invariant.\n";
+    "Each option is given at most once. A file named for output that is a device\n"
+    "or a pipe (/dev/stdout) is written in place.\n"
+    "\n"
+    "Exit codes: 0 done, 1 a file could not be written or memory ran out,\n"
+    "2 bad options or input, 3 the soak found a broken invariant.\n";
 
 // After the line that says what was wrong: where to read more, not the whole help.
 static int usage_error(void) {
@@ -94,7 +115,7 @@ static int run_sim(int argc, char** argv) {
     SimOptions o;
     if (!parse_sim_options(argc, argv, 2, false, &o, stderr)) return usage_error();
     LabMatch lab;
-    if (!start_lab_match(o, nullptr, &lab, stderr)) return 2;
+    if (!start_lab_match(o, nullptr, &lab, stderr)) return lab.short_of_memory ? 1 : usage_error();
     double start = cpu_seconds();
     uint32_t played = play_lab_match(o, nullptr, &lab, o.summary ? nullptr : stdout);
     double cpu = cpu_seconds() - start;
@@ -107,38 +128,59 @@ static int run_sim(int argc, char** argv) {
     return 0;
 }
 
+static int cannot_write(const char* path, const char* reason) {
+    fprintf(stderr, "wimbo-lab: cannot write %s: %s\n", path, reason);
+    return 1;
+}
+
+// Plays the match and writes its picture; the output file is made before the
+// match is played, so that an unwritable place is told at once.
+static int play_and_draw(const SimOptions& o, Scenery* scenery, ScreenBuffer* screen) {
+    LabMatch lab;
+    if (!start_lab_match(o, scenery, &lab, stderr)) return lab.short_of_memory ? 1 : usage_error();
+    char reason[256];
+    LabOutput out;
+    bool written = begin_lab_output(&out, o.out_path, reason, sizeof reason);
+    if (written) {
+        play_lab_match(o, scenery, &lab, nullptr);
+        if (o.pause && lab.match.state == Running) pause_match(lab.match, nullptr);
+        compose_screen(lab.arena, lab.match, *scenery, screen);
+        errno = 0;
+        written = write_bmp_file(lab_output_path(out), screen->pixels, screen->width, screen->height);
+        if (!written) c_library_reason(errno, "the picture is too large for a BMP file", reason, sizeof reason);
+        written = end_lab_output(&out, written, reason, sizeof reason);
+    }
+    end_lab_match(&lab);
+    return written ? 0 : cannot_write(o.out_path, reason);
+}
+
 static int run_shot(int argc, char** argv) {
     SimOptions o;
     if (!parse_sim_options(argc, argv, 2, true, &o, stderr)) return usage_error();
+    if (o.images_path && !is_folder(o.images_path)) {
+        fprintf(stderr, "wimbo-lab: --images %s names no folder; it wants a folder of stage pictures\n",
+                o.images_path);
+        return usage_error();
+    }
     Scenery scenery = {};
     ScreenBuffer screen = {};
-    LabMatch lab;
     // The arena is sized by start_lab_match; the images need its size first.
     Arena sizing = {};
-    if (!size_arena(&sizing, o.monitor_width, o.monitor_height)) return 1;
-    size_t pixels = arena_cells(sizing);
-    scenery.image.pixels = static_cast<uint32_t*>(calloc(pixels, sizeof(uint32_t)));
-    bool ready = scenery.image.pixels && create_screen_buffer(&screen, sizing);
-    free_arena(&sizing);
+    bool ready = size_arena(&sizing, o.monitor_width, o.monitor_height);
+    if (ready) {
+        scenery.image.pixels = static_cast<uint32_t*>(calloc(arena_cells(sizing), sizeof(uint32_t)));
+        ready = scenery.image.pixels && create_screen_buffer(&screen, sizing);
+        free_arena(&sizing);
+    }
     if (!ready) {
-        fprintf(stderr, "wimbo-lab: not enough memory for the pictures\n");
+        fprintf(stderr, "wimbo-lab: not enough memory for the pictures of a %dx%d monitor\n", o.monitor_width,
+                o.monitor_height);
         free(scenery.image.pixels);
         free_screen_buffer(&screen);
         return 1;
     }
     if (o.images_path) scan_pictures(&scenery.catalogue, o.images_path);
-    int code = 2;
-    if (start_lab_match(o, &scenery, &lab, stderr)) {
-        play_lab_match(o, &scenery, &lab, nullptr);
-        if (o.pause && lab.match.state == Running) pause_match(lab.match, nullptr);
-        compose_screen(lab.arena, lab.match, scenery, &screen);
-        code = 0;
-        if (!write_bmp_file(o.out_path, screen.pixels, screen.width, screen.height)) {
-            fprintf(stderr, "wimbo-lab: cannot write %s\n", o.out_path);
-            code = 1;
-        }
-        end_lab_match(&lab);
-    }
+    const int code = play_and_draw(o, &scenery, &screen);
     release_pictures(&scenery);
     free(scenery.image.pixels);
     free_screen_buffer(&screen);
@@ -151,48 +193,12 @@ static double wall_seconds(void) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// Minutes as a plain decimal number ("10", "0.5"), more than 0 and at most 100000.
-static bool parse_minutes(const char* text, double* seconds) {
-    if (!text) return false;
-    int digits = 0, points = 0;
-    for (const char* c = text; *c; c++) {
-        if (*c >= '0' && *c <= '9') digits++;
-        else if (*c == '.') points++;
-        else return false;
-    }
-    if (digits == 0 || points > 1) return false;
-    const double minutes = strtod(text, nullptr);
-    if (!(minutes > 0) || minutes > 100000) return false;
-    *seconds = 60.0 * minutes;
-    return true;
-}
-
 static int run_soak(int argc, char** argv) {
-    double seconds = 0;
-    uint64_t seed = 0, matches = 0, v = 0;
-    bool has_seed = false;
-    for (int i = 2; i < argc; i++) {
-        const char* opt = argv[i];
-        const char* val = i + 1 < argc ? argv[++i] : nullptr;
-        if (!val) {
-            fprintf(stderr, "wimbo-lab: option %s needs a value\n", opt);
-            return usage_error();
-        }
-        if (strcmp(opt, "--minutes") == 0 && parse_minutes(val, &seconds)) continue;
-        const bool ok = parse_unsigned(val, UINT64_MAX, &v);
-        if (strcmp(opt, "--seconds") == 0 && ok && v > 0 && v <= 6000000) seconds = static_cast<double>(v);
-        else if (strcmp(opt, "--matches") == 0 && ok && v > 0) matches = v;
-        else if (strcmp(opt, "--seed") == 0 && ok) { seed = v; has_seed = true; }
-        else {
-            fprintf(stderr, "wimbo-lab: bad soak option %s %s\n", opt, val);
-            return usage_error();
-        }
-    }
-    if (seconds == 0 && matches == 0) {
-        fprintf(stderr, "wimbo-lab: soak needs --minutes, --seconds or --matches\n");
-        return usage_error();
-    }
-    if (!has_seed) {
+    SoakOptions o;
+    if (!parse_soak_options(argc, argv, 2, &o, stderr)) return usage_error();
+    const double seconds = o.seconds;
+    uint64_t seed = o.seed;
+    if (!o.has_seed) {
         timespec t;
         clock_gettime(CLOCK_REALTIME, &t);
         seed = static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
@@ -202,7 +208,7 @@ static int run_soak(int argc, char** argv) {
         return 3;
     }
     static Soak soak;
-    if (!start_soak(&soak, seed, matches)) {
+    if (!start_soak(&soak, seed, o.matches)) {
         fprintf(stderr, "wimbo-lab: not enough memory for the soak's arenas\n");
         return 1;
     }
@@ -222,9 +228,10 @@ static int run_soak(int argc, char** argv) {
     }
     const SoakTotals& t = soak.totals;
     const double minutes = elapsed > 0 ? elapsed / 60.0 : 1.0;
-    printf("soak: %" PRIu64 " steps, %" PRIu64 " matches (%" PRIu64 " won, %" PRIu64 " lost, %" PRIu64
-           " drawn), %" PRIu64 " invariants checked in %.1f s\n",
-           t.steps, t.matches, t.won, t.lost, t.drawn, t.checks, elapsed);
+    // A match goes on through every won, lost and drawn stage: its stages are counted apart.
+    printf("soak: %" PRIu64 " steps, %" PRIu64 " matches, %" PRIu64 " stages played to an end (%" PRIu64
+           " won, %" PRIu64 " lost, %" PRIu64 " drawn), %" PRIu64 " invariants checked in %.1f s\n",
+           t.steps, t.matches, t.won + t.lost + t.drawn, t.won, t.lost, t.drawn, t.checks, elapsed);
     printf("soak: %.0f steps, %.1f matches and %.0f invariant checks per minute\n",
            static_cast<double>(t.steps) / minutes, static_cast<double>(t.matches) / minutes,
            static_cast<double>(t.checks) / minutes);
@@ -247,7 +254,8 @@ static int run_soak(int argc, char** argv) {
 
 static int run_sounds(int argc, char** argv) {
     if (argc != 3) {
-        fprintf(stderr, "wimbo-lab: sounds needs one folder\n");
+        fprintf(stderr, "wimbo-lab: sounds takes one folder, the place for running.wav, win.wav and lose.wav "
+                        "(%d given)\n", argc - 2);
         return usage_error();
     }
     // The folder itself is made when missing, its parents never: a mistyped
@@ -268,25 +276,21 @@ static int run_sounds(int argc, char** argv) {
     };
     for (const auto& f : files) {
         char path[PATH_MAX];
-        if (snprintf(path, sizeof path, "%s/%s", argv[2], f.name) >= static_cast<int>(sizeof path)) {
-            fprintf(stderr, "wimbo-lab: folder name too long\n");
-            return 1;
-        }
-        FILE* out = fopen(path, "wb");
+        if (snprintf(path, sizeof path, "%s/%s", argv[2], f.name) >= static_cast<int>(sizeof path))
+            return cannot_write(argv[2], "the folder's name is too long");
         const WavImage& image = sound_image(bank, f.kind);
-        bool written = out && fwrite(image.bytes, 1, sizeof image.bytes, out) == sizeof image.bytes;
-        if (out && fclose(out) != 0) written = false;
-        if (!written) {
-            fprintf(stderr, "wimbo-lab: cannot write %s\n", path);
-            return 1;
-        }
+        char reason[256];
+        if (!write_lab_file(path, image.bytes, sizeof image.bytes, reason, sizeof reason))
+            return cannot_write(path, reason);
     }
     return 0;
 }
 
+static const char* const commands_text = "the commands are sim, shot, soak, sounds, --help and --version";
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "wimbo-lab: no command given\n");
+        fprintf(stderr, "wimbo-lab: no command given; %s\n", commands_text);
         return usage_error();
     }
     const char* command = argv[1];
@@ -294,10 +298,15 @@ int main(int argc, char** argv) {
         fputs(usage_text, stdout);
         return 0;
     }
+    // The game's version: the lab is built with it.
+    if (strcmp(command, "--version") == 0) {
+        print_version(stdout, "wimbo-lab");
+        return 0;
+    }
     if (strcmp(command, "sim") == 0) return run_sim(argc, argv);
     if (strcmp(command, "shot") == 0) return run_shot(argc, argv);
     if (strcmp(command, "sounds") == 0) return run_sounds(argc, argv);
     if (strcmp(command, "soak") == 0) return run_soak(argc, argv);
-    fprintf(stderr, "wimbo-lab: unknown command %s\n", command);
+    fprintf(stderr, "wimbo-lab: unknown command %s; %s\n", command, commands_text);
     return usage_error();
 }

@@ -156,6 +156,27 @@ timeout 60 wine "$lab_win" shot --monitor 1366x768 --stage 4 --steps 1500 --turn
     --out "$(win_path "$work")\\shot-windows.bmp" >/dev/null 2>&1
 cmp -s "$work/shot-linux.bmp" "$work/shot-windows.bmp"
 result "lab shot: the same frame after 1500 steps, byte for byte" $?
+# Output files are replaced whole: written again over older files they take their
+# place; a picture whose name is a folder is refused and leaves nothing beside it.
+mkdir -p "$work/replace/a-folder"
+echo "an older picture" >"$work/replace/shot.bmp"
+timeout 60 wine "$lab_win" shot --monitor 1366x768 --stage 4 --steps 1500 --turns "$turns_win" \
+    --out "$(win_path "$work/replace")\\shot.bmp" >/dev/null 2>&1
+replaced=$?
+timeout 60 wine "$lab_win" sounds "$(win_path "$work/sounds-windows")" >/dev/null 2>&1
+sounds_again=$?
+timeout 60 wine "$lab_win" shot --monitor 640x400 --stage 1 --out "$(win_path "$work/replace")\\a-folder" \
+    >"$work/replace.log" 2>&1
+refused=$?
+left=$(ls "$work/replace" "$work/sounds-windows" "$work/replace/a-folder" | tr '\n' ' ')
+same=0
+for f in running.wav win.wav lose.wav; do cmp -s "$work/sounds-linux/$f" "$work/sounds-windows/$f" || same=1; done
+[ $replaced -eq 0 ] && cmp -s "$work/shot-linux.bmp" "$work/replace/shot.bmp" && [ $sounds_again -eq 0 ] &&
+    [ $same -eq 0 ] && [ $refused -eq 1 ] && grep -q "cannot write .*a-folder: " "$work/replace.log" &&
+    [ "$(ls "$work/replace" | tr '\n' ' ')" = "a-folder shot.bmp " ] && [ -z "$(ls "$work/replace/a-folder")" ] &&
+    [ "$(ls "$work/sounds-windows" | tr '\n' ' ')" = "lose.wav running.wav win.wav " ]
+result "lab shot and sounds replace older files whole; a refused picture leaves nothing" $? \
+    "(exits $replaced $sounds_again $refused; files: $left; $(tr -d '\r' <"$work/replace.log"))"
 
 # The golden frames (tests/golden) of every screen, drawn by the Windows lab:
 # the same bytes. Each monitor: size, generator state of the draw and of the win

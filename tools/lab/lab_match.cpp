@@ -14,8 +14,9 @@ bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE*
     lab->events.image = scenery ? &scenery->image : nullptr;
     if (o.turns_path && !read_turns_file(o.turns_path, &lab->turns, err)) return false;
     if (!size_arena(&lab->arena, o.monitor_width, o.monitor_height)) {
-        fprintf(err, "not enough memory for the arena\n");
+        fprintf(err, "wimbo-lab: not enough memory for the arena of a %dx%d monitor\n", o.monitor_width, o.monitor_height);
         free_turns(&lab->turns);
+        lab->short_of_memory = true;
         return false;
     }
     Match& m = lab->match;

@@ -12,13 +12,14 @@ struct LabMatch {
     MatchEvents events;   // what the operations did, applied after each
     TurnList turns;
     double game_seconds;  // what the steps played would take in the game
+    bool short_of_memory; // start_lab_match failed for want of memory, not for bad input
 };
 
 // Sizes the arena from the options' monitor, reads the turns and lays out the
 // first stage (seeding and the generator state as the options say), started
 // unless the options want it ready; scenery (null for none) gets the backdrops,
 // pictures and trails. On failure writes the reason to err and returns false,
-// holding nothing.
+// holding nothing (short_of_memory tells a refused turns file from no memory).
 bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* err);
 // Plays up to o.steps steps. Prints one line per step to log unless it is null.
 // Returns the number of steps played.
