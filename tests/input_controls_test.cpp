@@ -34,8 +34,10 @@ protected:
         events = MatchEvents{};
     }
     void expect_sound(Sound s) {
-        const SoundCue cues[] = { SoundCue::Keep, SoundCue::RunningLoop, SoundCue::Stop };
-        EXPECT_EQ(events.sound, cues[static_cast<int>(s)]);
+        EXPECT_EQ(events.sound_changed, s != Sound::Unchanged);
+        if (s != Sound::Unchanged) {
+            EXPECT_EQ(events.sound, s == Sound::Loop ? RunningLoop : NoSound);
+        }
     }
 };
 

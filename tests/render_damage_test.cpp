@@ -11,6 +11,7 @@
 #include "core/match_rules.h"
 #include "lab/lab_match.h"
 #include "render/goat_figure.h"
+#include "render/stage_backdrop.h"
 #include "render/screen_damage.h"
 #include "support/canvas.h"
 #include "support/jpeg_fixtures.h"
@@ -163,7 +164,7 @@ protected:
             damage_layout(&damage);
         }
         lab.events.stage_reset = false;
-        lab.events.sound = SoundCue::Keep;
+        lab.events.sound_changed = false;
     }
 
     void start(int32_t monitor_w, int32_t monitor_h, int32_t stage) {

@@ -25,7 +25,7 @@ constexpr TestedSound tested_sounds[3] = {
 int run_audio_test(const char* program) {
     // Static like the game's bank: the device reads it while the code goes on.
     static SoundBank bank;
-    SoundPlayer player{ &bank, 0, 0 };
+    SoundPlayer player{ &bank, NoSound, false };
     const char* reason = "";
     const bool opened = open_audio(&reason);
     char open_reason[256] = "";

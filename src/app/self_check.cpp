@@ -163,7 +163,7 @@ static int32_t check_straight_runs(Arena& a, Match& m) {
 // Scenarios 17 to 19: replay, next stage and the sound images.
 static int32_t check_transitions(Arena& a, Match& m, SoundBank* bank) {
     synthesize_sound_bank(bank);
-    SoundPlayer player = { bank, 0, 0 };
+    SoundPlayer player = { bank, NoSound, false };
     MatchEvents events = {};
 
     m.stage = 7;

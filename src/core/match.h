@@ -6,6 +6,9 @@
 
 enum MatchState : uint32_t { Ready = 0, Running = 1, Paused = 2, Won = 3, Lost = 4, Drawn = 5 };
 
+// The sound effects, numbered like the MatchState each accompanies; NoSound is silence.
+enum SoundKind : int32_t { NoSound = 0, RunningLoop = 1, WinJingle = 3, LoseJingle = 4 };
+
 struct Goat {
     int32_t x;
     int32_t y;

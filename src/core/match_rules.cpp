@@ -6,8 +6,11 @@
 
 static ArenaImage* arena_image(const MatchEvents* events) { return events ? events->image : nullptr; }
 
-static void cue_sound(MatchEvents* events, SoundCue cue) {
-    if (events) events->sound = cue;
+// Records what sounds from now on, replacing whatever sounded before.
+static void ask_sound(MatchEvents* events, SoundKind kind) {
+    if (!events) return;
+    events->sound_changed = true;
+    events->sound = kind;
 }
 
 void reset_stage(Arena& a, Match& m, MatchEvents* events) {
@@ -29,7 +32,7 @@ void restart_run(Arena& a, Match& m, MatchEvents* events) {
     m.score = 0;
     reset_stage(a, m, events);
     m.state = Ready;
-    cue_sound(events, SoundCue::Stop);
+    ask_sound(events, NoSound);
 }
 
 void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms) {
@@ -47,12 +50,12 @@ void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms) {
     m.step_fraction = 0;
     m.last_tick_ms = now_ms;
     m.state = Running;
-    cue_sound(events, SoundCue::RunningLoop);
+    ask_sound(events, RunningLoop);
 }
 
 void pause_match(Match& m, MatchEvents* events) {
     m.state = Paused;
-    cue_sound(events, SoundCue::Stop);
+    ask_sound(events, NoSound);
 }
 
 void queue_turn(Match& m, int32_t h) {
@@ -63,7 +66,7 @@ void queue_turn(Match& m, int32_t h) {
 // Ends the step with a finished match: the jingle replaces the running loop.
 static void finish(Match& m, MatchEvents* events, MatchState state) {
     m.state = state;
-    cue_sound(events, state == Won ? SoundCue::WinJingle : state == Lost ? SoundCue::LoseJingle : SoundCue::Stop);
+    ask_sound(events, state == Won ? WinJingle : state == Lost ? LoseJingle : NoSound);
 }
 
 // Marks goat g's trail and notes where, when the trail reaches an image.
