@@ -87,19 +87,19 @@ TEST_F(MatchRules, Outcomes) {
     struct Case {
         const char* name;
         Goat player, enemy;
-        uint32_t state;
+        MatchState state;
         bool player_moves, enemy_moves;
         SoundKind sound;
     };
     const int32_t W = 600;
     const Case cases[] = {
-        { "head-on", { 51, 51, Right, -1 }, { 53, 51, Left, -1 }, Drawn, false, false, NoSound },
-        { "neighbours facing", { 51, 51, Right, -1 }, { 52, 51, Left, -1 }, Drawn, false, false, NoSound },
-        { "both walls", { W - 1, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Drawn, false, false, NoSound },
-        { "player wall", { W - 1, 101, Right, -1 }, { 100, 201, Right, -1 }, Lost, false, true,
+        { "head-on", { 51, 51, Right, NoHeading }, { 53, 51, Left, NoHeading }, Drawn, false, false, NoSound },
+        { "neighbours facing", { 51, 51, Right, NoHeading }, { 52, 51, Left, NoHeading }, Drawn, false, false, NoSound },
+        { "both walls", { W - 1, 101, Right, NoHeading }, { W - 1, 201, Right, NoHeading }, Drawn, false, false, NoSound },
+        { "player wall", { W - 1, 101, Right, NoHeading }, { 100, 201, Right, NoHeading }, Lost, false, true,
           LoseJingle },
-        { "enemy wall", { 100, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Won, true, false, WinJingle },
-        { "both free", { 100, 101, Right, -1 }, { 100, 201, Right, -1 }, Running, true, true,
+        { "enemy wall", { 100, 101, Right, NoHeading }, { W - 1, 201, Right, NoHeading }, Won, true, false, WinJingle },
+        { "both free", { 100, 101, Right, NoHeading }, { 100, 201, Right, NoHeading }, Running, true, true,
           RunningLoop },
     };
     for (const Case& c : cases) {
@@ -128,8 +128,8 @@ TEST_F(MatchRules, Outcomes) {
 TEST_F(MatchRules, CrashIntoTheCellTheOtherGoatIsLeaving) {
     // The enemy's current cell is marked, so the player crashes there even though
     // the enemy moves on in the same step.
-    p() = Goat{ 99, 200, Right, -1 };
-    e() = Goat{ 100, 200, Down, -1 };
+    p() = Goat{ 99, 200, Right, NoHeading };
+    e() = Goat{ 100, 200, Down, NoHeading };
     a.occupancy[cell_index(a, 100, 200)] = EnemyTrail;
     m.enemy_has_turned = 1;
     step();
@@ -139,8 +139,8 @@ TEST_F(MatchRules, CrashIntoTheCellTheOtherGoatIsLeaving) {
 
 TEST_F(MatchRules, StepsWithoutARecordPlayTheSameRules) {
     start_or_advance(a, m, out, 0.0);
-    p() = Goat{ 100, 101, Right, -1 };
-    e() = Goat{ a.width - 1, 201, Right, -1 };
+    p() = Goat{ 100, 101, Right, NoHeading };
+    e() = Goat{ a.width - 1, 201, Right, NoHeading };
     m.enemy_has_turned = 1;
     events = MatchEvents{};
     step_match(a, m, nullptr);

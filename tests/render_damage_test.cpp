@@ -24,7 +24,8 @@ bool contains(Rect r, int32_t x, int32_t y) { return x >= r.left && x < r.right 
 
 TEST(GoatFigureBox, HoldsEveryPixelTheFigureFills) {
     struct Case {
-        int32_t x, y, heading;
+        int32_t x, y;
+        Heading heading;
     };
     // x = 0 is drawn 11 pixels further right; the shadow falls right and down.
     const Case cases[] = { { 40, 40, Right }, { 40, 40, Down }, { 40, 40, Left }, { 40, 40, Up }, { 0, 40, Right },
@@ -33,7 +34,7 @@ TEST(GoatFigureBox, HoldsEveryPixelTheFigureFills) {
         Canvas canvas(200, 260, never_drawn);
         DrawSurface s = canvas.surface();
         Match m{};
-        m.goats[player_goat] = Goat{ c.x, c.y, c.heading, -1 };
+        m.goats[player_goat] = Goat{ c.x, c.y, c.heading, NoHeading };
         draw_goat(&s, m, player_goat);
         const Rect box = goat_figure_box(c.x, c.y, c.heading);
         int32_t drawn = 0;

@@ -41,8 +41,8 @@ protected:
         for (int64_t i = 0; i < int64_t(screen.width) * screen.height; i++) screen.pixels[i] = never_drawn;
         match.stage = 1;
         match.steps_per_second = 112;
-        match.goats[0] = Goat{ 300, 30, Right, -1 };
-        match.goats[1] = Goat{ 200, 250, Left, -1 };
+        match.goats[0] = Goat{ 300, 30, Right, NoHeading };
+        match.goats[1] = Goat{ 200, 250, Left, NoHeading };
     }
 
     void TearDown() override {
@@ -224,7 +224,7 @@ TEST_F(RenderScreen, TitleAndHelpLineGrowFromWidth800) {
 TEST_F(RenderScreen, EachStateShowsItsBanner) {
     build(800, 400);
     const struct {
-        uint32_t state;
+        MatchState state;
         const char* title;
         uint32_t colour;
         const char* hint;
@@ -266,12 +266,12 @@ TEST_F(RenderScreen, EachStateShowsItsBanner) {
 TEST_F(RenderScreen, GoatsAreClippedToTheArenaAndTheEnemyLiesOnTop) {
     build(800, 400);
     match.state = Running;
-    match.goats[0] = Goat{ 300, 30, Right, -1 };
-    match.goats[1] = Goat{ 300, 30, Right, -1 };
+    match.goats[0] = Goat{ 300, 30, Right, NoHeading };
+    match.goats[1] = Goat{ 300, 30, Right, NoHeading };
     compose_screen(arena, match, scenery, &screen);
     EXPECT_EQ(at(319, 186), goat_colours[1][HighlightColour]);  // figure (-4.5, -1.5) of anchor (324, 188)
 
-    match.goats[0] = Goat{ 1, 100, Right, -1 };  // anchor (25, 258): the tail reaches x 16
+    match.goats[0] = Goat{ 1, 100, Right, NoHeading };  // anchor (25, 258): the tail reaches x 16
     compose_screen(arena, match, scenery, &screen);
     EXPECT_EQ(at(24, 255), goat_colours[0][BackColour]);
     for (int32_t y = 245; y < 272; y++) {

@@ -16,13 +16,13 @@ static void ask_sound(MatchEvents* events, SoundKind kind) {
 void reset_stage(Arena& a, Match& m, MatchEvents* events) {
     memset(a.occupancy, 0, arena_cells(a));
     if (events) events->stage_reset = true;
-    m.goats[player_goat] = Goat{ 0, a.player_start_y, Right, -1 };
-    m.goats[enemy_goat] = Goat{ 0, a.enemy_start_y, Right, -1 };
+    m.goats[player_goat] = Goat{ 0, a.player_start_y, Right, NoHeading };
+    m.goats[enemy_goat] = Goat{ 0, a.enemy_start_y, Right, NoHeading };
     m.steps = 0;
     m.steps_per_second = stage_speed(m.stage);
     m.enemy_has_turned = 0;
     m.step_fraction = 0;
-    m.stick_heading = -1;
+    m.stick_heading = NoHeading;
     m.opening_side = xorshift32_next(m) & 1u;
 }
 
@@ -60,7 +60,7 @@ void pause_match(Match& m, MatchEvents* events) {
 
 void queue_turn(Match& m, int32_t h) {
     Goat& p = m.goats[player_goat];
-    if (is_heading(h) && perpendicular(h, p.heading)) p.pending_turn = h;
+    if (is_heading(h) && perpendicular(h, p.heading)) p.pending_turn = static_cast<Heading>(h);
 }
 
 // Ends the step with a finished match: the jingle replaces the running loop.
@@ -91,15 +91,15 @@ void step_match(Arena& a, Match& m, MatchEvents* events) {
     Goat& p = m.goats[player_goat];
     Goat& e = m.goats[enemy_goat];
 
-    int32_t player_turned = 0;
+    bool player_turned = false;
     if (is_inner_lattice_point(a, p.x, p.y) && is_heading(p.pending_turn) &&
         perpendicular(p.pending_turn, p.heading)) {
         p.heading = p.pending_turn;
-        p.pending_turn = -1;
-        player_turned = 1;
+        p.pending_turn = NoHeading;
+        player_turned = true;
     }
 
-    int32_t h = apply_opening_rule(a, m, choose_enemy_heading(a, m, player_turned));
+    const Heading h = apply_opening_rule(a, m, choose_enemy_heading(a, m, player_turned));
     if (h != e.heading) m.enemy_has_turned = 1;
     e.heading = h;
 

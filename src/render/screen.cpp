@@ -49,7 +49,7 @@ void draw_title(DrawSurface* s, const ScreenLayout& l) {
     }
 }
 
-void draw_banner(DrawSurface* s, const ScreenLayout& l, uint32_t state) {
+void draw_banner(DrawSurface* s, const ScreenLayout& l, MatchState state) {
     const StateBanner banner = state_banner(state);
     const Rect box = l.banner;
     if (!banner.title || !touches(*s, box)) return;
@@ -83,7 +83,7 @@ void free_screen_buffer(ScreenBuffer* b) {
 
 PixelView screen_view(const ScreenBuffer& b) { return PixelView{ b.pixels, b.width, b.height, b.width }; }
 
-StateBanner state_banner(uint32_t state) { return state_banners[state <= Drawn ? state : Ready]; }
+StateBanner state_banner(MatchState state) { return state_banners[state <= Drawn ? state : Ready]; }
 
 uint32_t stage_seconds(const Match& m) {
     const double seconds = static_cast<double>(m.steps) / m.steps_per_second;

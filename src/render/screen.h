@@ -57,7 +57,7 @@ void free_screen_buffer(ScreenBuffer* b);
 PixelView screen_view(const ScreenBuffer& b);
 
 // The banner of a MatchState; any value that is no state shows like Ready.
-StateBanner state_banner(uint32_t state);
+StateBanner state_banner(MatchState state);
 // Whole playing seconds of the stage: trunc(steps / steps_per_second), 0 when
 // that is not a number and held at the largest 32-bit value when beyond it.
 uint32_t stage_seconds(const Match& m);

@@ -280,7 +280,7 @@ static void random_input(Soak* s) {
 static void continue_match(Soak* s) {
     Arena& a = s->arenas[s->arena_index];
     SoakModel& model = s->model;
-    const uint32_t state = s->match.state;
+    const MatchState state = s->match.state;
     if (state == Won) reset_soak_model(a, &model, model.start_score + model.survived, 0);
     if (state == Lost) reset_soak_model(a, &model, model.start_score, 0);
     if (state == Drawn) reset_soak_model(a, &model, model.start_score, model.survived);
