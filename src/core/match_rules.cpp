@@ -100,7 +100,7 @@ void step_match(Arena& a, Match& m, MatchEvents* events) {
     }
 
     const Heading h = apply_opening_rule(a, m, choose_enemy_heading(a, m, player_turned));
-    if (h != e.heading) m.enemy_has_turned = 1;
+    if (h != e.heading) m.enemy_has_turned = true;
     e.heading = h;
 
     const int32_t px = p.x + heading_steps[p.heading].dx, py = p.y + heading_steps[p.heading].dy;

@@ -237,8 +237,9 @@ double branch(SearchGrid& s, Position p, Heading ph, Position e, Heading eh, int
     if (next > 1) {
         for (int32_t i = 0; i < enemy_count; i++) {
             for (int32_t j = 0; j < n; j++) {
-                add_answer(mix, search_node(s, { p.x, p.y, player_hops[j].h, NoHeading }, { e.x, e.y, enemy_options[i], NoHeading },
-                                            next, skill));
+                const Goat player = { p.x, p.y, player_hops[j].h, NoHeading };
+                const Goat enemy = { e.x, e.y, enemy_options[i], NoHeading };
+                add_answer(mix, search_node(s, player, enemy, next, skill));
             }
             end_reply(mix, n);
         }

@@ -116,8 +116,8 @@ void damage_trail_marks(ScreenDamage* d, TrailMarks* marks) {
     if (marks->count <= trail_mark_capacity) {
         for (int32_t i = 0; i < marks->count; i++) damage_trail(d, marks->at[i].x, marks->at[i].y);
     } else {
-        damage_rect(d, Rect{ arena_origin.x + marks->left, arena_origin.y + marks->top, arena_origin.x + marks->right + 2,
-                             arena_origin.y + marks->bottom + 2 });
+        const Point o = arena_origin;
+        damage_rect(d, Rect{ o.x + marks->left, o.y + marks->top, o.x + marks->right + 2, o.y + marks->bottom + 2 });
     }
     marks->count = 0;
 }
