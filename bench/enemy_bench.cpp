@@ -41,10 +41,10 @@ void hop(Arena& a, Goat& g, uint8_t value) {
 // mostly straight on, drawn towards the other goat when they drift apart.
 // False when the goat is shut in.
 bool pick_heading(Arena& a, Goat& g, const Goat& other, std::mt19937& gen) {
-    const int32_t options[3] = { g.heading, right_turn(g.heading), left_turn(g.heading) };
-    int32_t usable[3];
+    const Heading options[3] = { g.heading, right_turn(g.heading), left_turn(g.heading) };
+    Heading usable[3];
     int32_t n = 0;
-    for (int32_t h : options) {
+    for (Heading h : options) {
         if (!hop_is_free(a, g.x, g.y, h)) continue;
         const Position next = { g.x + 10 * heading_steps[h].dx, g.y + 10 * heading_steps[h].dy };
         if (reach_count(a, next, { g.x, g.y }, 1500) < 1500) continue;
@@ -71,8 +71,8 @@ void add_walk_positions(BenchWorld& w, uint32_t seed, int32_t snapshots) {
     std::mt19937 gen(seed);
     Match m{};
     m.state = Running;
-    m.goats[player_goat] = { 600, 400, Up, -1 };
-    m.goats[enemy_goat] = { 700, 350, Left, -1 };
+    m.goats[player_goat] = { 600, 400, Up, NoHeading };
+    m.goats[enemy_goat] = { 700, 350, Left, NoHeading };
     a.occupancy[cell_index(a, 600, 400)] = PlayerTrail;
     a.occupancy[cell_index(a, 700, 350)] = EnemyTrail;
     int32_t last = 0;

@@ -67,8 +67,8 @@ void build(PaintWorld& w) {
     w.match.score = 123456;
     w.match.steps = 699;
     w.match.steps_per_second = 158.9;
-    w.match.goats[player_goat] = Goat{ 700, a.player_start_y, Right, -1 };
-    w.match.goats[enemy_goat] = Goat{ 700, a.enemy_start_y, Down, -1 };
+    w.match.goats[player_goat] = Goat{ 700, a.player_start_y, Right, NoHeading };
+    w.match.goats[enemy_goat] = Goat{ 700, a.enemy_start_y, Down, NoHeading };
     w.copy.assign(static_cast<size_t>(w.screen.width) * w.screen.height, 0);
     compose_screen(a, w.match, w.scenery, &w.screen);
 }

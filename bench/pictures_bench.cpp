@@ -199,8 +199,8 @@ void BM_StageStartWithPrefetch(benchmark::State& state) {
     Match m{};
     m.stage = 1;
     m.steps_per_second = 112;
-    m.goats[0] = Goat{ 0, 410, Right, -1 };
-    m.goats[1] = Goat{ 0, 360, Right, -1 };
+    m.goats[0] = Goat{ 0, 410, Right, NoHeading };
+    m.goats[1] = Goat{ 0, 360, Right, NoHeading };
     ScreenBuffer screen{};
     if (!create_screen_buffer(&screen, a)) abort();
     std::vector<uint32_t> client(static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height));

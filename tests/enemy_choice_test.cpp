@@ -49,14 +49,14 @@ TEST(EnemyLookAhead, ProbeOutcomesLeaveTheGridAsFound) {
     mark_runs(a, { { 150, 80, 150, 120 } });  // a wall of trail across row 100 at x = 150
     struct Case { const char* what; Goat player, enemy; int32_t depth; double expected; };
     const Case cases[] = {
-        { "head-on in the first move", { 100, 300, Right, -1 }, { 102, 300, Left, -1 }, 3, -2.0 },
-        { "head-on in the fourth move", { 100, 300, Right, -1 }, { 108, 300, Left, -1 }, 3, -2.0 },
-        { "enemy runs into a trail in move 5", { 300, 300, Right, -1 }, { 145, 100, Right, -1 }, 3, -51.0 },
-        { "player runs into a trail in move 3", { 147, 110, Right, -1 }, { 300, 300, Right, -1 }, 2, 50.0 },
-        { "both crash in the same move", { 148, 90, Right, -1 }, { 148, 110, Right, -1 }, 4, -2.0 },
-        { "enemy crosses the player's fresh trail", { 200, 400, Up, -1 }, { 195, 397, Right, -1 }, 1, -49.0 },
-        { "player crosses the enemy's fresh trail", { 195, 397, Right, -1 }, { 200, 400, Up, -1 }, 1, 49.0 },
-        { "enemy runs into the wall", { 300, 300, Right, -1 }, { 595, 200, Right, -1 }, 4, -52.0 },
+        { "head-on in the first move", { 100, 300, Right, NoHeading }, { 102, 300, Left, NoHeading }, 3, -2.0 },
+        { "head-on in the fourth move", { 100, 300, Right, NoHeading }, { 108, 300, Left, NoHeading }, 3, -2.0 },
+        { "enemy runs into a trail in move 5", { 300, 300, Right, NoHeading }, { 145, 100, Right, NoHeading }, 3, -51.0 },
+        { "player runs into a trail in move 3", { 147, 110, Right, NoHeading }, { 300, 300, Right, NoHeading }, 2, 50.0 },
+        { "both crash in the same move", { 148, 90, Right, NoHeading }, { 148, 110, Right, NoHeading }, 4, -2.0 },
+        { "enemy crosses the player's fresh trail", { 200, 400, Up, NoHeading }, { 195, 397, Right, NoHeading }, 1, -49.0 },
+        { "player crosses the enemy's fresh trail", { 195, 397, Right, NoHeading }, { 200, 400, Up, NoHeading }, 1, 49.0 },
+        { "enemy runs into the wall", { 300, 300, Right, NoHeading }, { 595, 200, Right, NoHeading }, 4, -52.0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,7 +84,7 @@ TEST(EnemyLookAhead, LeafValues) {
         clear_grid(a);
         mark_runs(a, c.trails);
         const std::vector<uint8_t> before = grid_copy(a);
-        EXPECT_NEAR(look_ahead(a, { 200, 200, Right, -1 }, { 270, 170, Down, -1 }, 1, 0.616), c.expected, 1e-12);
+        EXPECT_NEAR(look_ahead(a, { 200, 200, Right, NoHeading }, { 270, 170, Down, NoHeading }, 1, 0.616), c.expected, 1e-12);
         EXPECT_TRUE(grid_copy(a) == before);
     }
 }
@@ -103,11 +103,11 @@ TEST(EnemyLookAhead, DeepSearchOnBusyGridGivesGridBack) {
     mark_cell(a, 700, 400, PlayerTrail);
     mark_cell(a, 740, 380, EnemyTrail);
     const std::vector<uint8_t> before = grid_copy(a);
-    for (int32_t h = 0; h < 4; h++) {
-        look_ahead(a, { 700, 400, Right, -1 }, { 740, 380, h, -1 }, 4, 0.9);
+    for (Heading h : { Right, Down, Left, Up }) {
+        look_ahead(a, { 700, 400, Right, NoHeading }, { 740, 380, h, NoHeading }, 4, 0.9);
         ASSERT_TRUE(grid_copy(a) == before) << "enemy heading " << h;
     }
-    Match m = match_at(30, { 700, 400, Up, -1 }, { 740, 380, Left, -1 }, 12345u);
+    Match m = match_at(30, { 700, 400, Up, NoHeading }, { 740, 380, Left, NoHeading }, 12345u);
     choose_enemy_heading(a, m, 1);
     EXPECT_TRUE(grid_copy(a) == before);
 }
@@ -127,21 +127,21 @@ TEST(EnemyHeadingChoice, FixedOutcomesForEveryDraw) {
         int32_t draws;
     };
     const Case cases[] = {
-        { "corner: only Up has a free hop", 3, { 400, 300, Right, -1 }, { 200, 200, Right, -1 },
+        { "corner: only Up has a free hop", 3, { 400, 300, Right, NoHeading }, { 200, 200, Right, NoHeading },
           { { 200, 200, 210, 200 }, { 200, 201, 200, 210 } }, Up, NoHeading, 1 },
-        { "dead-end pocket ahead", 3, { 400, 300, Right, -1 }, { 200, 200, Right, -1 },
+        { "dead-end pocket ahead", 3, { 400, 300, Right, NoHeading }, { 200, 200, Right, NoHeading },
           { { 200, 200, 200, 200 }, { 201, 190, 230, 190 }, { 201, 210, 230, 210 }, { 230, 190, 230, 210 },
             { 201, 190, 201, 199 }, { 201, 201, 201, 210 } },
           Down, Up, 2 },
         // Rooms of 3 (Up), 4 (Down) and 1 (straight on): exactly three quarters of the best still earns a draw.
-        { "three quarters of the best room is enough", 3, { 400, 300, Right, -1 }, { 200, 200, Right, -1 },
+        { "three quarters of the best room is enough", 3, { 400, 300, Right, NoHeading }, { 200, 200, Right, NoHeading },
           { { 200, 200, 200, 200 }, { 195, 165, 205, 165 }, { 195, 166, 195, 199 }, { 205, 166, 205, 199 },
             { 195, 245, 205, 245 }, { 195, 201, 195, 244 }, { 205, 201, 205, 244 }, { 215, 195, 215, 205 },
             { 206, 195, 214, 195 }, { 206, 205, 214, 205 } },
           Down, Up, 2 },
-        { "stage 5, enemy ahead and above the player", 5, { 200, 200, Right, -1 }, { 270, 170, Right, -1 },
+        { "stage 5, enemy ahead and above the player", 5, { 200, 200, Right, NoHeading }, { 270, 170, Right, NoHeading },
           { { 200, 200, 200, 200 }, { 270, 170, 270, 170 } }, Down, NoHeading, 3 },
-        { "stage 5, enemy below and right of the player", 5, { 200, 200, Down, -1 }, { 260, 290, Down, -1 },
+        { "stage 5, enemy below and right of the player", 5, { 200, 200, Down, NoHeading }, { 260, 290, Down, NoHeading },
           { { 200, 200, 200, 200 }, { 260, 290, 260, 290 } }, Left, NoHeading, 3 },
     };
     std::vector<uint32_t> states = many_rng_states();
@@ -177,22 +177,22 @@ TEST(EnemyHeadingChoice, NoDecisionAndFallbacks) {
         int32_t expected;
     };
     const Case cases[] = {
-        { "between lattice points the heading stays", { 205, 200, Up, -1 }, { { 205, 199, 205, 199 } }, Up },
-        { "on the wall line the heading stays", { 0, 200, Right, -1 }, { { 1, 200, 1, 200 } }, Right },
-        { "no free hop: the longest run (right turn)", { 200, 200, Right, -1 },
+        { "between lattice points the heading stays", { 205, 200, Up, NoHeading }, { { 205, 199, 205, 199 } }, Up },
+        { "on the wall line the heading stays", { 0, 200, Right, NoHeading }, { { 1, 200, 1, 200 } }, Right },
+        { "no free hop: the longest run (right turn)", { 200, 200, Right, NoHeading },
           { { 202, 200, 202, 200 }, { 200, 207, 200, 207 }, { 200, 195, 200, 195 } }, Down },
-        { "no free hop: the longest run (left turn)", { 200, 200, Right, -1 },
+        { "no free hop: the longest run (left turn)", { 200, 200, Right, NoHeading },
           { { 202, 200, 202, 200 }, { 200, 203, 200, 203 }, { 200, 195, 200, 195 } }, Up },
-        { "no free hop, equal runs: straight on", { 200, 200, Right, -1 },
+        { "no free hop, equal runs: straight on", { 200, 200, Right, NoHeading },
           { { 201, 200, 201, 200 }, { 200, 201, 200, 201 }, { 200, 199, 200, 199 } }, Right },
-        { "equal longest runs: the earlier candidate stays", { 200, 200, Down, -1 },
+        { "equal longest runs: the earlier candidate stays", { 200, 200, Down, NoHeading },
           { { 200, 201, 200, 201 }, { 195, 200, 195, 200 }, { 205, 200, 205, 200 } }, Left },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clear_grid(a);
         mark_runs(a, c.trails);
-        Match m = match_at(7, { 400, 300, Right, -1 }, c.enemy, 99u);
+        Match m = match_at(7, { 400, 300, Right, NoHeading }, c.enemy, 99u);
         EXPECT_EQ(choose_enemy_heading(a, m, 0), c.expected);
         EXPECT_EQ(m.rng_state, 99u);
     }

@@ -95,7 +95,7 @@ TEST(EnemyOpenness, JunctionOpenness) {
     Arena& a = t.a;
     mark_cell(a, 415, 100);  // 14 free to the right of (400, 100)
     mark_cell(a, 510, 100);  // 9 free to the right of (500, 100)
-    struct Case { const char* what; Position at; int32_t h; double expected; };
+    struct Case { const char* what; Position at; Heading h; double expected; };
     const Case cases[] = {
         { "open on three sides", { 100, 100 }, Right, 3.0 },
         { "not a lattice point: straight on only", { 105, 100 }, Right, 1.0 },
@@ -131,27 +131,27 @@ TEST(EnemyEvaluation, WorkedPositions) {
     };
     const double stage5 = 0.616;
     const Case cases[] = {
-        { "cut-off ahead of the player", {}, { 200, 200, Right, -1 }, { 270, 170, Down, -1 }, stage5, 1.5176 },
-        { "parallel headings: no bonus", {}, { 200, 200, Right, -1 }, { 270, 170, Right, -1 }, stage5, -0.56 },
-        { "lead of 3 (e 33) earns the bonus", {}, { 200, 200, Right, -1 }, { 233, 170, Down, -1 }, stage5,
+        { "cut-off ahead of the player", {}, { 200, 200, Right, NoHeading }, { 270, 170, Down, NoHeading }, stage5, 1.5176 },
+        { "parallel headings: no bonus", {}, { 200, 200, Right, NoHeading }, { 270, 170, Right, NoHeading }, stage5, -0.56 },
+        { "lead of 3 (e 33) earns the bonus", {}, { 200, 200, Right, NoHeading }, { 233, 170, Down, NoHeading }, stage5,
           -107 / 125.0 + 2.0776 },
-        { "lead of 2 (e 32) does not", {}, { 200, 200, Right, -1 }, { 232, 170, Down, -1 }, stage5, -0.864 },
-        { "enemy moving away from the line", {}, { 200, 200, Right, -1 }, { 270, 170, Up, -1 }, stage5, -0.56 },
-        { "enemy on the player's line (m 0)", {}, { 200, 200, Right, -1 }, { 270, 200, Down, -1 }, stage5,
+        { "lead of 2 (e 32) does not", {}, { 200, 200, Right, NoHeading }, { 232, 170, Down, NoHeading }, stage5, -0.864 },
+        { "enemy moving away from the line", {}, { 200, 200, Right, NoHeading }, { 270, 170, Up, NoHeading }, stage5, -0.56 },
+        { "enemy on the player's line (m 0)", {}, { 200, 200, Right, NoHeading }, { 270, 200, Down, NoHeading }, stage5,
           -0.32 + 2.0776 },
-        { "enemy's way to the crossing blocked", { { 270, 185, 270, 185 } }, { 200, 200, Right, -1 },
-          { 270, 170, Down, -1 }, stage5, -0.56 },
-        { "player's projection stops short of the crossing", { { 250, 200, 250, 200 } }, { 200, 200, Right, -1 },
-          { 270, 170, Down, -1 }, stage5, -0.408 },
-        { "projection reaching exactly the crossing", { { 271, 200, 271, 200 } }, { 200, 200, Right, -1 },
-          { 270, 170, Down, -1 }, stage5, -0.24 + 2.0776 },
-        { "projection one short of the crossing", { { 270, 200, 270, 200 } }, { 200, 200, Right, -1 },
-          { 270, 170, Down, -1 }, stage5, -0.248 },
-        { "vertical player, horizontal enemy", {}, { 200, 200, Down, -1 }, { 170, 270, Right, -1 }, stage5,
+        { "enemy's way to the crossing blocked", { { 270, 185, 270, 185 } }, { 200, 200, Right, NoHeading },
+          { 270, 170, Down, NoHeading }, stage5, -0.56 },
+        { "player's projection stops short of the crossing", { { 250, 200, 250, 200 } }, { 200, 200, Right, NoHeading },
+          { 270, 170, Down, NoHeading }, stage5, -0.408 },
+        { "projection reaching exactly the crossing", { { 271, 200, 271, 200 } }, { 200, 200, Right, NoHeading },
+          { 270, 170, Down, NoHeading }, stage5, -0.24 + 2.0776 },
+        { "projection one short of the crossing", { { 270, 200, 270, 200 } }, { 200, 200, Right, NoHeading },
+          { 270, 170, Down, NoHeading }, stage5, -0.248 },
+        { "vertical player, horizontal enemy", {}, { 200, 200, Down, NoHeading }, { 170, 270, Right, NoHeading }, stage5,
           1.5176 },
-        { "stage-1 projection limit of 87", {}, { 200, 200, Right, -1 }, { 200, 100, Right, -1 }, 0.36,
+        { "stage-1 projection limit of 87", {}, { 200, 200, Right, NoHeading }, { 200, 100, Right, NoHeading }, 0.36,
           -1.496 },
-        { "projection stops at the wall", {}, { 550, 200, Right, -1 }, { 550, 100, Right, -1 }, stage5, -1.192 },
+        { "projection stops at the wall", {}, { 550, 200, Right, NoHeading }, { 550, 100, Right, NoHeading }, stage5, -1.192 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -32,10 +32,10 @@ TEST(EnemyOpeningRule, Cases) {
     struct Case {
         const char* what;
         uint32_t opening_side;
-        int32_t enemy_has_turned;
-        int32_t proposed;
+        bool enemy_has_turned;
+        Heading proposed;
         std::vector<TrailRun> trails;
-        int32_t expected;
+        Heading expected;
     };
     const Case cases[] = {
         { "towards the player: Down has room", 1, 0, Up, {}, Down },
@@ -65,8 +65,8 @@ TEST(EnemyOpeningRule, Cases) {
         mark_runs(a, c.trails);
         Match m{};
         m.stage = 1;
-        m.goats[player_goat] = { 200, 250, Right, -1 };
-        m.goats[enemy_goat] = { 200, 200, Right, -1 };
+        m.goats[player_goat] = { 200, 250, Right, NoHeading };
+        m.goats[enemy_goat] = { 200, 200, Right, NoHeading };
         m.opening_side = c.opening_side;
         m.enemy_has_turned = c.enemy_has_turned;
         const std::vector<uint8_t> before = grid_copy(a);
@@ -80,14 +80,14 @@ TEST(EnemyOpeningRule, PlayerLevelWithTheLineCountsAsRight) {
     TestArena t{ 800, 600 };
     Arena& a = t.a;
     mark_cell(a, 200, 200, EnemyTrail);
-    struct Case { int32_t player_x; uint32_t side; int32_t proposed, expected; };
+    struct Case { int32_t player_x; uint32_t side; Heading proposed, expected; };
     const Case cases[] = { { 300, 1, Up, Down }, { 300, 0, Down, Up }, { 100, 1, Up, Down }, { 100, 0, Down, Up } };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "player x " << c.player_x << ", side " << c.side);
         Match m{};
         m.stage = 1;
-        m.goats[player_goat] = { c.player_x, 200, Right, -1 };
-        m.goats[enemy_goat] = { 200, 200, Right, -1 };
+        m.goats[player_goat] = { c.player_x, 200, Right, NoHeading };
+        m.goats[enemy_goat] = { 200, 200, Right, NoHeading };
         m.opening_side = c.side;
         EXPECT_EQ(apply_opening_rule(a, m, c.proposed), c.expected);
     }

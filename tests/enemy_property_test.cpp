@@ -38,8 +38,8 @@ int32_t reach(Arena& a, Position start, Position forbidden, int32_t cap) {
     return static_cast<int32_t>(queue.size());
 }
 
-double openness(const Arena& a, Position at, int32_t h) {
-    const int32_t looks[3] = { h, right_turn(h), left_turn(h) };
+double openness(const Arena& a, Position at, Heading h) {
+    const Heading looks[3] = { h, right_turn(h), left_turn(h) };
     const int32_t n = is_inner_lattice_point(a, at.x, at.y) ? 3 : 1;
     double sum = 0.0;
     for (int32_t i = 0; i < n; i++) {
@@ -94,15 +94,15 @@ double look(Arena& a, Goat player, Goat enemy, int32_t depth, double skill) {
                          openness(a, { player.x, player.y }, player.heading)) +
                  evaluate(a, player, enemy, skill);
     } else if (!done) {
-        std::vector<int32_t> all = { player.heading }, ps, es = { enemy.heading };
+        std::vector<Heading> all = { player.heading }, ps, es = { enemy.heading };
         if (is_inner_lattice_point(a, player.x, player.y)) { all.push_back(right_turn(player.heading)); all.push_back(left_turn(player.heading)); }
         if (is_inner_lattice_point(a, enemy.x, enemy.y)) { es.push_back(right_turn(enemy.heading)); es.push_back(left_turn(enemy.heading)); }
-        for (int32_t h : all) if (hop_free(a, player.x, player.y, h)) ps.push_back(h);
+        for (Heading h : all) if (hop_free(a, player.x, player.y, h)) ps.push_back(h);
         if (ps.empty()) ps = all;
         double best = -100.0;
-        for (int32_t e : es) {
+        for (Heading e : es) {
             double worst = 100.0, sum = 0.0;
-            for (int32_t p : ps) {
+            for (Heading p : ps) {
                 Goat pc = player, ec = enemy;
                 pc.heading = p;
                 ec.heading = e;
@@ -119,12 +119,12 @@ double look(Arena& a, Goat player, Goat enemy, int32_t depth, double skill) {
     return result;
 }
 
-int32_t choose(Arena& a, Match& m, int32_t player_turned) {
+int32_t choose(Arena& a, Match& m, bool player_turned) {
     const Goat player = m.goats[0], enemy = m.goats[1];
-    const int32_t h = enemy.heading;
+    const Heading h = enemy.heading;
     if (!is_inner_lattice_point(a, enemy.x, enemy.y)) return h;
     const DifficultyProfile pr = difficulty_profile(m.stage);
-    const int32_t cands[3] = { h, right_turn(h), left_turn(h) };
+    const Heading cands[3] = { h, right_turn(h), left_turn(h) };
     int32_t runs[3], reaches[3], fallback = -1, fallback_run = -1, max_reach = 0;
     for (int32_t i = 0; i < 3; i++) {
         runs[i] = free_run(a, enemy.x, enemy.y, cands[i], 160);
@@ -157,7 +157,7 @@ int32_t choose(Arena& a, Match& m, int32_t player_turned) {
             if (h == player.heading && dist <= 179 && s < 20) score = score - 0.35 * pr.crowding_penalty;
         }
         if (cands[i] != h && dist <= 179 && cands[i] == player.heading && s < 20) {
-            score = score - (player_turned == 1 ? pr.crowding_penalty : 0.55 * pr.crowding_penalty);
+            score = score - (player_turned ? pr.crowding_penalty : 0.55 * pr.crowding_penalty);
         }
         if (score > best) { result = cands[i]; best = score; }
     }
@@ -166,9 +166,9 @@ int32_t choose(Arena& a, Match& m, int32_t player_turned) {
 
 int32_t opening(Arena& a, const Match& m, int32_t p) {
     const Goat player = m.goats[0], enemy = m.goats[1];
-    const int32_t h = enemy.heading;
-    if (m.enemy_has_turned == 1 || p == h) return p;
-    const int32_t r = right_turn(h);
+    const Heading h = enemy.heading;
+    if (m.enemy_has_turned || p == h) return p;
+    const Heading r = right_turn(h);
     const int32_t dot = (player.x - enemy.x) * heading_steps[r].dx + (player.y - enemy.y) * heading_steps[r].dy;
     const int32_t turn = (dot >= 0 ? 1u : 0u) == m.opening_side ? r : left_turn(h);
     if (turn == p) return p;
@@ -195,7 +195,7 @@ void walk(Arena& a, Goat& g, int32_t hops, uint8_t value, std::mt19937& gen) {
             if (plain::hop_free(a, g.x, g.y, h)) options[n++] = h;
         }
         if (n == 0) return;
-        g.heading = gen() % 3 == 0 ? options[gen() % n] : options[0];
+        g.heading = static_cast<Heading>(gen() % 3 == 0 ? options[gen() % n] : options[0]);
         for (int32_t s = 0; s < 10; s++) {
             g.x += heading_steps[g.heading].dx;
             g.y += heading_steps[g.heading].dy;
@@ -224,9 +224,9 @@ TEST(EnemyProperty, OptimisedMatchesPlainOverRandomStates) {
             // Both goats wander from nearby starts, laying trails; every few
             // trials also loose cells off the lattice lines, which cut hops part-way.
             const Position start = random_inner_lattice_point(a, gen);
-            Goat enemy = { start.x, start.y, static_cast<int32_t>(gen() % 4), -1 };
+            Goat enemy = { start.x, start.y, static_cast<Heading>(gen() % 4), NoHeading };
             Goat player = { start.x + 10 * static_cast<int32_t>(gen() % 9) - 40,
-                            start.y + 10 * static_cast<int32_t>(gen() % 9) - 40, static_cast<int32_t>(gen() % 4), -1 };
+                            start.y + 10 * static_cast<int32_t>(gen() % 9) - 40, static_cast<Heading>(gen() % 4), NoHeading };
             if (!is_inner_lattice_point(a, player.x, player.y)) {
                 const Position p = random_inner_lattice_point(a, gen);
                 player.x = p.x;
@@ -271,8 +271,8 @@ TEST(EnemyProperty, OptimisedMatchesPlainOverRandomStates) {
                     mark_cell(a, x, y, PlayerTrail);
                 }
             }
-            enemy.heading = static_cast<int32_t>(gen() % 4);
-            if (gen() % 2) player.heading = static_cast<int32_t>(gen() % 4);
+            enemy.heading = static_cast<Heading>(gen() % 4);
+            if (gen() % 2) player.heading = static_cast<Heading>(gen() % 4);
             if (gen() % 2) player.heading = enemy.heading;
             // The grid need not hold the goats' own positions.
             if (trial % 5 == 1) {
@@ -287,12 +287,12 @@ TEST(EnemyProperty, OptimisedMatchesPlainOverRandomStates) {
             m.goats[enemy_goat] = enemy;
             m.opening_side = gen() % 2;
             m.enemy_has_turned = gen() % 4 == 0 ? 1 : 0;
-            const int32_t turned = static_cast<int32_t>(gen() % 2);
+            const bool turned = gen() % 2 != 0;
             const std::vector<uint8_t> before = grid_copy(a);
 
             Match expected_match = m;
             const int32_t expected = plain::choose(a, expected_match, turned);
-            const int32_t got = choose_enemy_heading(a, m, turned);
+            const Heading got = choose_enemy_heading(a, m, turned);
             ASSERT_EQ(got, expected);
             ASSERT_EQ(m.rng_state, expected_match.rng_state);
             ASSERT_EQ(apply_opening_rule(a, m, got), plain::opening(a, m, got));
@@ -300,7 +300,7 @@ TEST(EnemyProperty, OptimisedMatchesPlainOverRandomStates) {
             const DifficultyProfile profile = difficulty_profile(m.stage);
             const int32_t depth = 1 + static_cast<int32_t>(gen() % 4);
             Goat turned_enemy = enemy;
-            turned_enemy.heading = static_cast<int32_t>(gen() % 4);
+            turned_enemy.heading = static_cast<Heading>(gen() % 4);
             const double look = look_ahead(a, player, turned_enemy, depth, profile.skill);
             ASSERT_EQ(look, plain::look(a, player, turned_enemy, depth, profile.skill)) << "depth " << depth;
             ASSERT_EQ(evaluate_position(a, player, turned_enemy, profile.skill),
@@ -313,4 +313,31 @@ TEST(EnemyProperty, OptimisedMatchesPlainOverRandomStates) {
             ASSERT_TRUE(grid_copy(a) == before);
         }
     }
+}
+
+namespace {
+
+#ifdef NDEBUG
+constexpr bool asserts_on = false;
+#else
+constexpr bool asserts_on = true;
+#endif
+
+}  // namespace
+
+// Where asserts are on (the sanitized build), a probe that breaks the search
+// grid's bookkeeping stops at once instead of reading and writing beside its map.
+TEST(SearchGridInvariantsDeathTest, BrokenProbesStopAtTheBreak) {
+    if (!asserts_on) GTEST_SKIP() << "asserts are compiled out of this build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestArena t{ 800, 600 };
+    SearchGrid s;
+    begin_search_grid(s, t.a, { 200, 200 }, { 300, 200 });
+    EXPECT_DEATH(lift_hop(s), "laid_count > 0") << "lifting a hop never laid";
+    EXPECT_DEATH(lay_hop(s, Hop{ { 500, 200 }, Right, 10 }), "on_map") << "a hop off the map";
+    EXPECT_DEATH(lay_hop(s, Hop{ { 205, 200 }, Right, 10 }), "on_map") << "a hop off the lattice";
+    EXPECT_DEATH(begin_search_grid(s, t.a, { 10, 10 }, { 700, 500 }), "search_grid_fits") << "goats too far apart";
+    for (int32_t i = 0; i < 2 * search_reach; i++) lay_hop(s, Hop{ { 200 + 10 * (i % 4), 200 }, Right, 10 });
+    EXPECT_DEATH(lay_hop(s, Hop{ { 200, 200 }, Down, 10 }), "laid_count < 2 \\* search_reach") << "one hop too many";
+    EXPECT_DEATH(search_run(s, 1, { 505, 200 }, Right, 10), "on_map") << "a run from off the map with hops laid";
 }

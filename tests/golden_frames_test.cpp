@@ -2,6 +2,7 @@
 // `wimbo-lab shot` draws it, compared pixel for pixel with tests/golden (a difference
 // image on a mismatch). WIMBO_RECORD_GOLDEN=1 records them afresh (tests/README.md).
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +81,9 @@ TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
             for (bool picture : { false, true }) {
                 const std::string name = std::string(s.name) + "-" + m.size + (picture ? "-picture" : "");
                 SCOPED_TRACE(name);
-                const std::string shot = testing::TempDir() + "golden-" + name + ".bmp";
+                // Other checkouts run this test at the same time: a name of this process's own.
+                const std::string shot =
+                    testing::TempDir() + "golden-" + name + "-" + std::to_string(static_cast<long>(getpid())) + ".bmp";
                 std::vector<std::string> args = { "shot", "--monitor", m.size, "--stage", "1", "--out", shot };
                 for (const std::string& o : s.options(m)) args.push_back(o);
                 if (picture) {

@@ -34,8 +34,10 @@ protected:
         events = MatchEvents{};
     }
     void expect_sound(Sound s) {
-        const SoundCue cues[] = { SoundCue::Keep, SoundCue::RunningLoop, SoundCue::Stop };
-        EXPECT_EQ(events.sound, cues[static_cast<int>(s)]);
+        EXPECT_EQ(events.sound_changed, s != Sound::Unchanged);
+        if (s != Sound::Unchanged) {
+            EXPECT_EQ(events.sound, s == Sound::Loop ? RunningLoop : NoSound);
+        }
     }
 };
 
@@ -93,7 +95,7 @@ TEST_F(InputControls, EachKeyInEachStateChangesStateSoundAndRepaintAsTabled) {
         enter_state(c.from);
         const int32_t stage = match.stage;
         const InputEffect e = on_key_down(arena, match, out, c.key, false, 5.0);
-        EXPECT_EQ(match.state, static_cast<uint32_t>(c.to));
+        EXPECT_EQ(match.state, c.to);
         EXPECT_EQ(e.repaint, c.repaint);
         EXPECT_EQ(e.quit, c.quit);
         expect_sound(c.sound);
@@ -112,7 +114,7 @@ TEST_F(InputControls, RepeatedKeyDownDoesNothingAndAsksNoRepaint) {
             const InputEffect e = on_key_down(arena, match, out, k, true, 5.0);
             EXPECT_FALSE(e.repaint);
             EXPECT_FALSE(e.quit);
-            EXPECT_EQ(match.state, static_cast<uint32_t>(s));
+            EXPECT_EQ(match.state, s);
             EXPECT_EQ(match.stage, stage);
             EXPECT_EQ(match.goats[player_goat].pending_turn, -1);
             expect_sound(Sound::Unchanged);
@@ -121,10 +123,10 @@ TEST_F(InputControls, RepeatedKeyDownDoesNothingAndAsksNoRepaint) {
 }
 
 TEST_F(InputControls, ArrowsQueueOnlyPerpendicularTurnsWhileRunning) {
-    struct TurnCase { int32_t heading; Key key; int32_t pending; };
+    struct TurnCase { Heading heading; Key key; Heading pending; };
     constexpr TurnCase cases[] = {
-        { Right, Key::Left, -1 }, { Right, Key::Right, -1 }, { Right, Key::Up, Up },
-        { Right, Key::Down, Down }, { Up, Key::Up, -1 },     { Up, Key::Down, -1 },
+        { Right, Key::Left, NoHeading }, { Right, Key::Right, NoHeading }, { Right, Key::Up, Up },
+        { Right, Key::Down, Down }, { Up, Key::Up, NoHeading },     { Up, Key::Down, NoHeading },
         { Up, Key::Left, Left },    { Up, Key::Right, Right },
     };
     for (const TurnCase& c : cases) {

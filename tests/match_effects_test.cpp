@@ -1,5 +1,5 @@
 // Applying what the match operations recorded: a stage reset lays out the
-// backdrop, each sound cue becomes the request it names, and the record is
+// backdrop, each sound asked for becomes its request, and the record is
 // cleared for the next operation.
 #include <gtest/gtest.h>
 #include <vector>
@@ -17,7 +17,7 @@ TEST(MatchEffects, StageResetLaysOutAFreshBackdropOverTheTrails) {
     scenery.image.pixels = pixels.data();
     Match m;
     m.stage = 1;
-    MatchEvents events = { &scenery.image, true, SoundCue::Keep, {} };
+    MatchEvents events = { &scenery.image, true, false, NoSound, {} };
     apply_match_events(a, m, &events, &scenery, nullptr);
     EXPECT_EQ(pixels[cell_index(a, 0, 0)], border_colour);
     EXPECT_EQ(pixels[cell_index(a, 5, 5)], paper_colour);
@@ -32,26 +32,29 @@ TEST(MatchEffects, StageResetLaysOutAFreshBackdropOverTheTrails) {
     free_arena(&a);
 }
 
-TEST(MatchEffects, EachSoundCueBecomesItsRequest) {
+TEST(MatchEffects, EachSoundAskedForBecomesItsRequest) {
     const struct {
-        SoundCue cue;
-        int32_t kind, looping;
+        bool changed;
+        SoundKind asked;
+        SoundKind kind;
+        bool looping;
     } cases[] = {
-        { SoundCue::Keep, WinJingle, 0 },  // what was asked before stays
-        { SoundCue::Stop, 0, 0 },
-        { SoundCue::RunningLoop, RunningLoop, 1 },
-        { SoundCue::WinJingle, WinJingle, 0 },
-        { SoundCue::LoseJingle, LoseJingle, 0 },
+        { false, LoseJingle, WinJingle, false },  // nothing asked: what was asked before stays
+        { true, NoSound, NoSound, false },
+        { true, RunningLoop, RunningLoop, true },
+        { true, WinJingle, WinJingle, false },
+        { true, LoseJingle, LoseJingle, false },
     };
     Arena a = {};
     Match m;
     for (const auto& c : cases) {
-        SoundPlayer player = { &bank, WinJingle, 0 };
-        MatchEvents events = { nullptr, false, c.cue, {} };
+        SCOPED_TRACE(testing::Message() << "changed " << c.changed << " kind " << c.asked);
+        SoundPlayer player = { &bank, WinJingle, false };
+        MatchEvents events = { nullptr, false, c.changed, c.asked, {} };
         apply_match_events(a, m, &events, nullptr, &player);
-        EXPECT_EQ(player.kind, c.kind) << static_cast<int>(c.cue);
-        EXPECT_EQ(player.looping, c.looping) << static_cast<int>(c.cue);
-        EXPECT_EQ(events.sound, SoundCue::Keep);
+        EXPECT_EQ(player.kind, c.kind);
+        EXPECT_EQ(player.looping, c.looping);
+        EXPECT_FALSE(events.sound_changed);
     }
 }
 

@@ -43,7 +43,8 @@ TEST_F(MatchRules, RestartLaysOutTheFirstStage) {
     EXPECT_EQ(p().heading, Right);
     EXPECT_EQ(e().pending_turn, -1);
     EXPECT_TRUE(events.stage_reset);
-    EXPECT_EQ(events.sound, SoundCue::Stop);
+    EXPECT_TRUE(events.sound_changed);
+    EXPECT_EQ(events.sound, NoSound);
     EXPECT_EQ(m.steps_per_second, stage_speed(4));
 }
 
@@ -86,20 +87,20 @@ TEST_F(MatchRules, Outcomes) {
     struct Case {
         const char* name;
         Goat player, enemy;
-        uint32_t state;
+        MatchState state;
         bool player_moves, enemy_moves;
-        SoundCue sound;
+        SoundKind sound;
     };
     const int32_t W = 600;
     const Case cases[] = {
-        { "head-on", { 51, 51, Right, -1 }, { 53, 51, Left, -1 }, Drawn, false, false, SoundCue::Stop },
-        { "neighbours facing", { 51, 51, Right, -1 }, { 52, 51, Left, -1 }, Drawn, false, false, SoundCue::Stop },
-        { "both walls", { W - 1, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Drawn, false, false, SoundCue::Stop },
-        { "player wall", { W - 1, 101, Right, -1 }, { 100, 201, Right, -1 }, Lost, false, true,
-          SoundCue::LoseJingle },
-        { "enemy wall", { 100, 101, Right, -1 }, { W - 1, 201, Right, -1 }, Won, true, false, SoundCue::WinJingle },
-        { "both free", { 100, 101, Right, -1 }, { 100, 201, Right, -1 }, Running, true, true,
-          SoundCue::RunningLoop },
+        { "head-on", { 51, 51, Right, NoHeading }, { 53, 51, Left, NoHeading }, Drawn, false, false, NoSound },
+        { "neighbours facing", { 51, 51, Right, NoHeading }, { 52, 51, Left, NoHeading }, Drawn, false, false, NoSound },
+        { "both walls", { W - 1, 101, Right, NoHeading }, { W - 1, 201, Right, NoHeading }, Drawn, false, false, NoSound },
+        { "player wall", { W - 1, 101, Right, NoHeading }, { 100, 201, Right, NoHeading }, Lost, false, true,
+          LoseJingle },
+        { "enemy wall", { 100, 101, Right, NoHeading }, { W - 1, 201, Right, NoHeading }, Won, true, false, WinJingle },
+        { "both free", { 100, 101, Right, NoHeading }, { 100, 201, Right, NoHeading }, Running, true, true,
+          RunningLoop },
     };
     for (const Case& c : cases) {
         reset_stage(a, m, out);
@@ -119,6 +120,7 @@ TEST_F(MatchRules, Outcomes) {
         EXPECT_EQ(e().x != c.enemy.x || e().y != c.enemy.y, c.enemy_moves) << c.name;
         EXPECT_EQ(cell(e().x, e().y), EnemyTrail) << c.name;
         EXPECT_EQ(cell(p().x, p().y), PlayerTrail) << c.name;
+        EXPECT_TRUE(events.sound_changed) << c.name;
         EXPECT_EQ(events.sound, c.sound) << c.name;
     }
 }
@@ -126,8 +128,8 @@ TEST_F(MatchRules, Outcomes) {
 TEST_F(MatchRules, CrashIntoTheCellTheOtherGoatIsLeaving) {
     // The enemy's current cell is marked, so the player crashes there even though
     // the enemy moves on in the same step.
-    p() = Goat{ 99, 200, Right, -1 };
-    e() = Goat{ 100, 200, Down, -1 };
+    p() = Goat{ 99, 200, Right, NoHeading };
+    e() = Goat{ 100, 200, Down, NoHeading };
     a.occupancy[cell_index(a, 100, 200)] = EnemyTrail;
     m.enemy_has_turned = 1;
     step();
@@ -137,14 +139,14 @@ TEST_F(MatchRules, CrashIntoTheCellTheOtherGoatIsLeaving) {
 
 TEST_F(MatchRules, StepsWithoutARecordPlayTheSameRules) {
     start_or_advance(a, m, out, 0.0);
-    p() = Goat{ 100, 101, Right, -1 };
-    e() = Goat{ a.width - 1, 201, Right, -1 };
+    p() = Goat{ 100, 101, Right, NoHeading };
+    e() = Goat{ a.width - 1, 201, Right, NoHeading };
     m.enemy_has_turned = 1;
     events = MatchEvents{};
     step_match(a, m, nullptr);
     EXPECT_EQ(m.state, Won);
     EXPECT_EQ(m.score, 1u);
-    EXPECT_EQ(events.sound, SoundCue::Keep) << "nothing is recorded without a record";
+    EXPECT_FALSE(events.sound_changed) << "nothing is recorded without a record";
 }
 
 TEST_F(MatchRules, StepsPaintTrailsIntoTheGivenImageAndNothingElse) {
@@ -153,7 +155,7 @@ TEST_F(MatchRules, StepsPaintTrailsIntoTheGivenImageAndNothingElse) {
     events.image = &image;
     start_or_advance(a, m, out, 0.0);
     events.stage_reset = false;
-    events.sound = SoundCue::Keep;
+    events.sound_changed = false;
     m.enemy_has_turned = 1;
     for (int i = 0; i < 5; i++) step();
     EXPECT_EQ(pixels[cell_index(a, 5, a.player_start_y)], trail_colours[player_goat]);
@@ -161,7 +163,7 @@ TEST_F(MatchRules, StepsPaintTrailsIntoTheGivenImageAndNothingElse) {
     EXPECT_EQ(pixels[cell_index(a, 5, a.enemy_start_y)], trail_colours[enemy_goat]);
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), static_cast<long>(pixels.size()) - 20);
     EXPECT_FALSE(events.stage_reset);
-    EXPECT_EQ(events.sound, SoundCue::Keep) << "running steps ask for no sound";
+    EXPECT_FALSE(events.sound_changed) << "running steps ask for no sound";
 }
 
 TEST_F(MatchRules, Transitions) {
@@ -181,7 +183,8 @@ TEST_F(MatchRules, Transitions) {
     EXPECT_EQ(p().y, a.player_start_y);
     EXPECT_EQ(m.last_tick_ms, 1234.5);
     EXPECT_TRUE(events.stage_reset);
-    EXPECT_EQ(events.sound, SoundCue::RunningLoop);
+    EXPECT_TRUE(events.sound_changed);
+    EXPECT_EQ(events.sound, RunningLoop);
 
     // Next stage after a win keeps the score.
     m.score = 840;
@@ -204,7 +207,7 @@ TEST_F(MatchRules, Transitions) {
     events = MatchEvents{};
     m.step_fraction = 0.5;
     start_or_advance(a, m, out, 99.0);
-    EXPECT_EQ(events.sound, SoundCue::Keep);
+    EXPECT_FALSE(events.sound_changed);
     EXPECT_FALSE(events.stage_reset);
     EXPECT_EQ(m.step_fraction, 0.5);
     EXPECT_NE(m.last_tick_ms, 99.0);
@@ -213,9 +216,11 @@ TEST_F(MatchRules, Transitions) {
     for (int i = 0; i < 3; i++) step();
     pause_match(m, out);
     EXPECT_EQ(m.state, Paused);
-    EXPECT_EQ(events.sound, SoundCue::Stop);
+    EXPECT_TRUE(events.sound_changed);
+    EXPECT_EQ(events.sound, NoSound);
     start_or_advance(a, m, out, 50.0);
-    EXPECT_EQ(events.sound, SoundCue::RunningLoop);
+    EXPECT_TRUE(events.sound_changed);
+    EXPECT_EQ(events.sound, RunningLoop);
     EXPECT_FALSE(events.stage_reset) << "resuming lays nothing out afresh";
     EXPECT_EQ(m.state, Running);
     EXPECT_EQ(m.steps, 3u);

@@ -11,6 +11,7 @@
 #include "core/match_rules.h"
 #include "lab/lab_match.h"
 #include "render/goat_figure.h"
+#include "render/stage_backdrop.h"
 #include "render/screen_damage.h"
 #include "support/canvas.h"
 #include "support/jpeg_fixtures.h"
@@ -24,7 +25,8 @@ bool contains(Rect r, int32_t x, int32_t y) { return x >= r.left && x < r.right 
 
 TEST(GoatFigureBox, HoldsEveryPixelTheFigureFills) {
     struct Case {
-        int32_t x, y, heading;
+        int32_t x, y;
+        Heading heading;
     };
     // x = 0 is drawn 11 pixels further right; the shadow falls right and down.
     const Case cases[] = { { 40, 40, Right }, { 40, 40, Down }, { 40, 40, Left }, { 40, 40, Up }, { 0, 40, Right },
@@ -33,7 +35,7 @@ TEST(GoatFigureBox, HoldsEveryPixelTheFigureFills) {
         Canvas canvas(200, 260, never_drawn);
         DrawSurface s = canvas.surface();
         Match m{};
-        m.goats[player_goat] = Goat{ c.x, c.y, c.heading, -1 };
+        m.goats[player_goat] = Goat{ c.x, c.y, c.heading, NoHeading };
         draw_goat(&s, m, player_goat);
         const Rect box = goat_figure_box(c.x, c.y, c.heading);
         int32_t drawn = 0;
@@ -161,7 +163,7 @@ protected:
             damage_layout(&damage);
         }
         lab.events.stage_reset = false;
-        lab.events.sound = SoundCue::Keep;
+        lab.events.sound_changed = false;
     }
 
     void start(int32_t monitor_w, int32_t monitor_h, int32_t stage) {

@@ -16,11 +16,11 @@ struct GoatCanvas : Canvas {
     GoatCanvas() : Canvas(320, 320, paper) {}
 };
 
-Match match_with(int32_t g, int32_t x, int32_t y, int32_t heading) {
+Match match_with(int32_t g, int32_t x, int32_t y, Heading heading) {
     Match m{};
-    m.goats[0] = Goat{ 5000, 5000, Right, -1 };  // far off the canvas
-    m.goats[1] = Goat{ 5000, 5000, Right, -1 };
-    m.goats[g] = Goat{ x, y, heading, -1 };
+    m.goats[0] = Goat{ 5000, 5000, Right, NoHeading };  // far off the canvas
+    m.goats[1] = Goat{ 5000, 5000, Right, NoHeading };
+    m.goats[g] = Goat{ x, y, heading, NoHeading };
     return m;
 }
 
@@ -61,7 +61,7 @@ TEST(RenderGoat, EveryPartLiesWhereTheHeadingTurnsIt) {
         { "right patch", 7.5, 6.5, -1 },
     };
     for (int32_t g : { 0, 1 })
-        for (int32_t heading : { Right, Down, Left, Up }) {
+        for (Heading heading : { Right, Down, Left, Up }) {
             GoatCanvas canvas;
             DrawSurface s = canvas.surface();
             const Match m = match_with(g, 100, 0, heading);  // anchor (124, 158)
@@ -98,7 +98,7 @@ TEST(RenderGoat, WorkedExampleHeadingDown) {
 TEST(RenderGoat, ShadowFallsRightAndDownWhateverTheHeading) {
     // For Right, figure point (11.5, 3.5) is only shadow; for Left, (7.5, -2.5).
     const struct {
-        int32_t heading;
+        Heading heading;
         double a, b;
     } cases[] = { { Right, 11.5, 3.5 }, { Left, 7.5, -2.5 } };
     for (const auto& c : cases) {
@@ -117,7 +117,7 @@ TEST(RenderGoat, ShadowFallsRightAndDownWhateverTheHeading) {
 }
 
 TEST(RenderGoat, StartColumnIsDrawnAsColumnEleven) {
-    for (int32_t heading : { Right, Down, Left, Up }) {
+    for (Heading heading : { Right, Down, Left, Up }) {
         GoatCanvas at_zero, at_eleven;
         DrawSurface s0 = at_zero.surface(), s11 = at_eleven.surface();
         draw_goat(&s0, match_with(0, 0, 40, heading), 0);
@@ -148,7 +148,7 @@ TEST(RenderGoat, BadGoatOrHeadingDrawsNothing) {
     Match m = match_with(0, 100, 0, Right);
     draw_goat(&s, m, 2);
     draw_goat(&s, m, -1);
-    m.goats[0].heading = -1;
+    m.goats[0].heading = NoHeading;
     draw_goat(&s, m, 0);
     for (uint32_t p : canvas.pixels) ASSERT_EQ(p, paper);
 }

@@ -41,8 +41,8 @@ protected:
         for (int64_t i = 0; i < int64_t(screen.width) * screen.height; i++) screen.pixels[i] = never_drawn;
         match.stage = 1;
         match.steps_per_second = 112;
-        match.goats[0] = Goat{ 300, 30, Right, -1 };
-        match.goats[1] = Goat{ 200, 250, Left, -1 };
+        match.goats[0] = Goat{ 300, 30, Right, NoHeading };
+        match.goats[1] = Goat{ 200, 250, Left, NoHeading };
     }
 
     void TearDown() override {
@@ -224,7 +224,7 @@ TEST_F(RenderScreen, TitleAndHelpLineGrowFromWidth800) {
 TEST_F(RenderScreen, EachStateShowsItsBanner) {
     build(800, 400);
     const struct {
-        uint32_t state;
+        MatchState state;
         const char* title;
         uint32_t colour;
         const char* hint;
@@ -266,12 +266,12 @@ TEST_F(RenderScreen, EachStateShowsItsBanner) {
 TEST_F(RenderScreen, GoatsAreClippedToTheArenaAndTheEnemyLiesOnTop) {
     build(800, 400);
     match.state = Running;
-    match.goats[0] = Goat{ 300, 30, Right, -1 };
-    match.goats[1] = Goat{ 300, 30, Right, -1 };
+    match.goats[0] = Goat{ 300, 30, Right, NoHeading };
+    match.goats[1] = Goat{ 300, 30, Right, NoHeading };
     compose_screen(arena, match, scenery, &screen);
     EXPECT_EQ(at(319, 186), goat_colours[1][HighlightColour]);  // figure (-4.5, -1.5) of anchor (324, 188)
 
-    match.goats[0] = Goat{ 1, 100, Right, -1 };  // anchor (25, 258): the tail reaches x 16
+    match.goats[0] = Goat{ 1, 100, Right, NoHeading };  // anchor (25, 258): the tail reaches x 16
     compose_screen(arena, match, scenery, &screen);
     EXPECT_EQ(at(24, 255), goat_colours[0][BackColour]);
     for (int32_t y = 245; y < 272; y++) {
@@ -422,3 +422,50 @@ TEST(RenderScreenPresent, ComposeLeavesABufferOfTheWrongSizeAlone) {
 }
 
 }  // namespace
+
+// The one description of the layout that composition, damage and goat share,
+// checked against the worked figures of the two sizes above.
+TEST(ScreenLayoutBoxes, FollowTheArenaSize) {
+    const struct {
+        int32_t monitor_w, monitor_h;
+        int32_t width, height;
+        Rect arena, frame, banner;
+        int32_t panel_left[panel_count], panel_width;
+        int32_t title_scale;
+        Point title, credits, left_legend, right_legend, help_line;
+        int32_t help_line_scale;
+    } cases[] = {
+        { 800, 400, 649, 524, { 24, 158, 625, 439 }, { 21, 155, 628, 442 }, { 38, 253, 610, 343 },
+          { 24, 227, 430 }, 193, 5, { 124, 12 }, { 196, 65 }, { 24, 455 }, { 369, 455 }, { 172, 487 }, 1 },
+        { 1920, 1080, 1389, 994, { 24, 158, 1365, 909 }, { 21, 155, 1368, 912 }, { 408, 488, 980, 578 },
+          { 24, 474, 924 }, 440, 6, { 454, 12 }, { 566, 65 }, { 24, 925 }, { 1109, 925 }, { 390, 957 }, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.monitor_w);
+        Arena a{};
+        ASSERT_TRUE(size_arena(&a, c.monitor_w, c.monitor_h));
+        const ScreenLayout l = screen_layout(a);
+        free_arena(&a);
+        const auto same_rect = [](Rect x, Rect y) {
+            return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+        };
+        const auto same_point = [](Point p, Point q) { return p.x == q.x && p.y == q.y; };
+        EXPECT_EQ(l.width, c.width);
+        EXPECT_EQ(l.height, c.height);
+        EXPECT_TRUE(same_rect(l.arena, c.arena)) << "arena image";
+        EXPECT_TRUE(same_rect(l.frame, c.frame)) << "frame";
+        EXPECT_TRUE(same_rect(l.banner, c.banner)) << "banner";
+        for (int32_t i = 0; i < panel_count; i++) EXPECT_EQ(l.panel_left[i], c.panel_left[i]) << "panel " << i;
+        EXPECT_EQ(l.panel_width, c.panel_width);
+        EXPECT_EQ(l.title_scale, c.title_scale);
+        EXPECT_TRUE(same_point(l.title, c.title)) << "title";
+        EXPECT_TRUE(same_point(l.credits, c.credits)) << "credits";
+        EXPECT_TRUE(same_point(l.left_legend, c.left_legend)) << "left legend";
+        EXPECT_TRUE(same_point(l.right_legend, c.right_legend)) << "right legend";
+        EXPECT_TRUE(same_point(l.help_line, c.help_line)) << "help line";
+        EXPECT_EQ(l.help_line_scale, c.help_line_scale);
+        // The goats' arena origin is the arena image's corner.
+        const Point anchor = goat_anchor(1, 0);
+        EXPECT_TRUE(same_point(anchor, Point{ l.arena.left + 1, l.arena.top }));
+    }
+}

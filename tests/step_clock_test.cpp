@@ -68,7 +68,7 @@ TEST_F(StepClock, NoStepNoRepaint) {
 }
 
 TEST_F(StepClock, AStepThatEndsTheMatchStopsTheTick) {
-    m.goats[player_goat] = Goat{ a.width - 2, 101, Right, -1 };
+    m.goats[player_goat] = Goat{ a.width - 2, 101, Right, NoHeading };
     m.last_tick_ms = 0.0;
     EXPECT_EQ(tick(80.0), 2u);  // 8.96 due, the second step crashes
     EXPECT_EQ(m.state, Lost);

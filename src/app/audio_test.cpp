@@ -23,7 +23,7 @@ constexpr TestedSound tested_sounds[3] = {
 }  // namespace
 
 int run_audio_test(const char* program, SoundBank* bank) {
-    SoundPlayer player{ bank, 0, 0 };
+    SoundPlayer player{ bank, NoSound, false };
     const char* reason = "";
     const bool opened = open_audio(&reason);
     char open_reason[256] = "";

@@ -1,11 +1,12 @@
 // Carrying out what the match operations recorded: the stage's backdrop and
-// picture after a reset, and the sound cue, after every operation. The headless
+// picture after a reset, and the sound asked for, after every operation. The headless
 // lab, which has no sound, lays out the backdrop the same way.
 #pragma once
 #include "core/match_rules.h"
 #include "render/scenery.h"
+#include "render/stage_backdrop.h"
 #include "sound/sound.h"
 
 // Applies and clears events: first a stage reset (picture of m.stage, fresh
-// backdrop), then the sound cue. scenery and sound may be null.
+// backdrop), then the sound. scenery and sound may be null.
 void apply_match_events(const Arena& a, const Match& m, MatchEvents* events, Scenery* scenery, SoundPlayer* sound);

@@ -37,7 +37,7 @@ static int32_t check_step_rules(Arena& a, Match& m) {
     if (p.x != 0 || p.y != a.player_start_y || p.y - e.y != 50) return 1;
 
     queue_turn(m, Left);
-    if (p.pending_turn != -1) return 2;
+    if (p.pending_turn != NoHeading) return 2;
 
     queue_turn(m, Up);
     for (int i = 0; i < 5; i++) step(a, m);
@@ -77,11 +77,11 @@ static int32_t check_step_rules(Arena& a, Match& m) {
     return 0;
 }
 
-static void place(Goat& g, int32_t x, int32_t y, int32_t heading) {
+static void place(Goat& g, int32_t x, int32_t y, Heading heading) {
     g.x = x;
     g.y = y;
     g.heading = heading;
-    g.pending_turn = -1;
+    g.pending_turn = NoHeading;
 }
 
 // Scenarios 11 to 15: the enemy's heading choice and its opening rule.
@@ -95,7 +95,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
         mark(a, 200 + i, 200, 1);
         mark(a, 200, 200 + i, 1);
     }
-    if (choose_enemy_heading(a, m, 0) != Up) return 10;
+    if (choose_enemy_heading(a, m, false) != Up) return 10;
 
     reset_stage(a, m, nullptr);
     place(e, 200, 200, Right);
@@ -108,7 +108,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
         mark(a, 230, y, 1);
         if (y != 200) mark(a, 201, y, 1);
     }
-    if (choose_enemy_heading(a, m, 0) == Right) return 13;
+    if (choose_enemy_heading(a, m, false) == Right) return 13;
 
     reset_stage(a, m, nullptr);
     m.stage = 5;
@@ -116,7 +116,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
     place(e, 270, 170, Right);
     mark(a, 200, 200, 1);
     mark(a, 270, 170, 2);
-    if (choose_enemy_heading(a, m, 0) != Down) return 15;
+    if (choose_enemy_heading(a, m, false) != Down) return 15;
     if (cell(a, 200, 200) != 1 || cell(a, 270, 170) != 2 || cell(a, 201, 200) != 0 ||
         cell(a, 270, 171) != 0)
         return 16;
@@ -126,7 +126,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
     place(e, 260, 290, Down);
     mark(a, 200, 200, 1);
     mark(a, 260, 290, 2);
-    if (choose_enemy_heading(a, m, 0) != Left) return 17;
+    if (choose_enemy_heading(a, m, false) != Left) return 17;
 
     m.stage = 1;
     reset_stage(a, m, nullptr);
@@ -142,7 +142,7 @@ static int32_t check_enemy(Arena& a, Match& m) {
     if (apply_opening_rule(a, m, Down) != Up) return 20;
     mark(a, 200, 199, 1);
     if (apply_opening_rule(a, m, Down) != Right) return 21;
-    m.enemy_has_turned = 1;
+    m.enemy_has_turned = true;
     if (apply_opening_rule(a, m, Down) != Down) return 22;
     return 0;
 }
@@ -163,7 +163,7 @@ static int32_t check_straight_runs(Arena& a, Match& m) {
 // Scenarios 17 to 19: replay, next stage and the sound images.
 static int32_t check_transitions(Arena& a, Match& m, SoundBank* bank) {
     synthesize_sound_bank(bank);
-    SoundPlayer player = { bank, 0, 0 };
+    SoundPlayer player = { bank, NoSound, false };
     MatchEvents events = {};
 
     m.stage = 7;

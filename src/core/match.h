@@ -3,14 +3,18 @@
 // process and is reset, never reallocated.
 #pragma once
 #include <cstdint>
+#include "core/heading.h"
 
 enum MatchState : uint32_t { Ready = 0, Running = 1, Paused = 2, Won = 3, Lost = 4, Drawn = 5 };
+
+// The sound effects, numbered like the MatchState each accompanies; NoSound is silence.
+enum SoundKind : int32_t { NoSound = 0, RunningLoop = 1, WinJingle = 3, LoseJingle = 4 };
 
 struct Goat {
     int32_t x;
     int32_t y;
-    int32_t heading;
-    int32_t pending_turn;  // a Heading queued by the player, -1 for none
+    Heading heading;
+    Heading pending_turn;  // queued by the player, NoHeading for none
 };
 
 constexpr int32_t player_goat = 0;
@@ -19,17 +23,17 @@ constexpr uint32_t rng_start_state = 0x8145729Bu;
 
 struct Match {
     Goat goats[2] = {};             // 0 player, 1 enemy
-    uint32_t state = Ready;          // a MatchState
+    MatchState state = Ready;
     int32_t stage = 0;
     int32_t start_stage = 1;
     uint64_t score = 0;
     uint64_t stage_start_score = 0;
     uint32_t steps = 0;              // steps of this attempt, the final one included
     double steps_per_second = 0;
-    int32_t enemy_has_turned = 0;
+    bool enemy_has_turned = false;
     uint32_t opening_side = 0;
     uint32_t rng_state = rng_start_state;  // never 0
-    int32_t stick_heading = -1;
+    Heading stick_heading = NoHeading;
     double ms_per_count = 0;
     double last_tick_ms = 0;
     double step_fraction = 0;

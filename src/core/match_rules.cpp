@@ -6,20 +6,23 @@
 
 static ArenaImage* arena_image(const MatchEvents* events) { return events ? events->image : nullptr; }
 
-static void cue_sound(MatchEvents* events, SoundCue cue) {
-    if (events) events->sound = cue;
+// Records what sounds from now on, replacing whatever sounded before.
+static void ask_sound(MatchEvents* events, SoundKind kind) {
+    if (!events) return;
+    events->sound_changed = true;
+    events->sound = kind;
 }
 
 void reset_stage(Arena& a, Match& m, MatchEvents* events) {
     memset(a.occupancy, 0, arena_cells(a));
     if (events) events->stage_reset = true;
-    m.goats[player_goat] = Goat{ 0, a.player_start_y, Right, -1 };
-    m.goats[enemy_goat] = Goat{ 0, a.enemy_start_y, Right, -1 };
+    m.goats[player_goat] = Goat{ 0, a.player_start_y, Right, NoHeading };
+    m.goats[enemy_goat] = Goat{ 0, a.enemy_start_y, Right, NoHeading };
     m.steps = 0;
     m.steps_per_second = stage_speed(m.stage);
     m.enemy_has_turned = 0;
     m.step_fraction = 0;
-    m.stick_heading = -1;
+    m.stick_heading = NoHeading;
     m.opening_side = xorshift32_next(m) & 1u;
 }
 
@@ -29,7 +32,7 @@ void restart_run(Arena& a, Match& m, MatchEvents* events) {
     m.score = 0;
     reset_stage(a, m, events);
     m.state = Ready;
-    cue_sound(events, SoundCue::Stop);
+    ask_sound(events, NoSound);
 }
 
 void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms) {
@@ -47,23 +50,23 @@ void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms) {
     m.step_fraction = 0;
     m.last_tick_ms = now_ms;
     m.state = Running;
-    cue_sound(events, SoundCue::RunningLoop);
+    ask_sound(events, RunningLoop);
 }
 
 void pause_match(Match& m, MatchEvents* events) {
     m.state = Paused;
-    cue_sound(events, SoundCue::Stop);
+    ask_sound(events, NoSound);
 }
 
 void queue_turn(Match& m, int32_t h) {
     Goat& p = m.goats[player_goat];
-    if (is_heading(h) && perpendicular(h, p.heading)) p.pending_turn = h;
+    if (is_heading(h) && perpendicular(h, p.heading)) p.pending_turn = static_cast<Heading>(h);
 }
 
 // Ends the step with a finished match: the jingle replaces the running loop.
 static void finish(Match& m, MatchEvents* events, MatchState state) {
     m.state = state;
-    cue_sound(events, state == Won ? SoundCue::WinJingle : state == Lost ? SoundCue::LoseJingle : SoundCue::Stop);
+    ask_sound(events, state == Won ? WinJingle : state == Lost ? LoseJingle : NoSound);
 }
 
 // Marks goat g's trail and notes where, when the trail reaches an image.
@@ -88,16 +91,16 @@ void step_match(Arena& a, Match& m, MatchEvents* events) {
     Goat& p = m.goats[player_goat];
     Goat& e = m.goats[enemy_goat];
 
-    int32_t player_turned = 0;
+    bool player_turned = false;
     if (is_inner_lattice_point(a, p.x, p.y) && is_heading(p.pending_turn) &&
         perpendicular(p.pending_turn, p.heading)) {
         p.heading = p.pending_turn;
-        p.pending_turn = -1;
-        player_turned = 1;
+        p.pending_turn = NoHeading;
+        player_turned = true;
     }
 
-    int32_t h = apply_opening_rule(a, m, choose_enemy_heading(a, m, player_turned));
-    if (h != e.heading) m.enemy_has_turned = 1;
+    const Heading h = apply_opening_rule(a, m, choose_enemy_heading(a, m, player_turned));
+    if (h != e.heading) m.enemy_has_turned = true;
     e.heading = h;
 
     const int32_t px = p.x + heading_steps[p.heading].dx, py = p.y + heading_steps[p.heading].dy;

@@ -5,10 +5,6 @@
 #include "core/arena.h"
 #include "core/match.h"
 
-// What the match asks of the sound: nothing new, silence, the running loop, or a
-// jingle once; each replaces whatever sounded before.
-enum class SoundCue : int32_t { Keep, Stop, RunningLoop, WinJingle, LoseJingle };
-
 // Where steps painted trails into the image since the caller last cleared count,
 // so that only those pixels need showing again: each marked position (its mark
 // may also colour the pixel right of or below it), the first trail_mark_capacity
@@ -27,7 +23,8 @@ struct TrailMarks {
 struct MatchEvents {
     ArenaImage* image;  // where trails are painted; null (or no pixels) when there is no picture
     bool stage_reset;   // the arena was laid out afresh for m.stage
-    SoundCue sound;     // the last sound asked for
+    bool sound_changed; // the sound was asked to change: to sound (or NoSound, silence)
+    SoundKind sound;    // the last kind asked for; RunningLoop repeats, the jingles play once
     TrailMarks trails;  // recorded only while there is an image
 };
 

@@ -2,8 +2,8 @@
 #include "enemy/evaluation.h"
 #include "enemy/grid_scan.h"
 
-double junction_openness(const Arena& a, Position at, int32_t h) {
-    int32_t looks[3] = { h, right_turn(h), left_turn(h) };
+double junction_openness(const Arena& a, Position at, Heading h) {
+    const Heading looks[3] = { h, right_turn(h), left_turn(h) };
     const int32_t n = is_inner_lattice_point(a, at.x, at.y) ? 3 : 1;
     double sum = 0.0;
     for (int32_t i = 0; i < n; i++) {

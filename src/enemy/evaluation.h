@@ -8,7 +8,7 @@
 // Openness of the ways out of `at`: along h, and at an inner lattice point also
 // along its right and left turns, each free run of 10..30 counting r/60 + 0.5.
 // Result 0 to 3.0; reads the grid only.
-double junction_openness(const Arena& a, Position at, int32_t h);
+double junction_openness(const Arena& a, Position at, Heading h);
 
 // Negated Manhattan distance (in units of 125) from the enemy to the point the
 // player is heading for, plus the cut-off bonus when the enemy crosses the

@@ -7,11 +7,6 @@
 #include <cstring>
 #include "core/arena.h"
 
-// Byte offset of one unit step along h in the grid.
-inline int64_t grid_step(const Arena& a, int32_t h) {
-    return static_cast<int64_t>(heading_steps[h].dy) * a.stride + heading_steps[h].dx;
-}
-
 // The word reads below take the lowest address as the lowest byte.
 static_assert(std::endian::native == std::endian::little, "grid scans assume a little-endian target");
 
@@ -42,7 +37,7 @@ inline int32_t scan_run(const Arena& a, int32_t x, int32_t y, int32_t h, int32_t
         for (int32_t i = 0; i < n; i += 8) {
             const uint64_t w = load8(start + 1 + i);
             if (w != 0) {
-                const int32_t at = i + __builtin_ctzll(w) / 8;
+                const int32_t at = i + std::countr_zero(w) / 8;
                 return at < n ? at : n;
             }
         }
@@ -53,7 +48,7 @@ inline int32_t scan_run(const Arena& a, int32_t x, int32_t y, int32_t h, int32_t
             // Bytes start-8-i .. start-1-i; the nearest to the start is the highest.
             const uint64_t w = load8(start - 8 - i);
             if (w != 0) {
-                const int32_t at = i + __builtin_clzll(w) / 8;
+                const int32_t at = i + std::countl_zero(w) / 8;
                 return at < n ? at : n;
             }
         }

@@ -8,18 +8,19 @@
 #include "enemy/look_ahead.h"
 #include "enemy/reach.h"
 
-int32_t choose_enemy_heading(Arena& a, Match& m, int32_t player_turned) {
+Heading choose_enemy_heading(Arena& a, Match& m, bool player_turned) {
     const Goat& player = m.goats[player_goat];
     const Goat& enemy = m.goats[enemy_goat];
-    const int32_t h = enemy.heading;
+    const Heading h = enemy.heading;
     if (!is_inner_lattice_point(a, enemy.x, enemy.y)) return h;
 
-    const int32_t candidates[3] = { h, right_turn(h), left_turn(h) };
+    const Heading candidates[3] = { h, right_turn(h), left_turn(h) };
     const DifficultyProfile profile = difficulty_profile(m.stage);
     int32_t runs[3], reaches[3];
-    int32_t fallback = NoHeading, fallback_run = -1, max_reach = 0;
+    Heading fallback = NoHeading;
+    int32_t fallback_run = -1, max_reach = 0;
     for (int32_t i = 0; i < 3; i++) {
-        const int32_t c = candidates[i];
+        const Heading c = candidates[i];
         runs[i] = scan_run(a, enemy.x, enemy.y, c, 160);
         if (runs[i] > fallback_run) { fallback = c; fallback_run = runs[i]; }
         reaches[i] = 0;
@@ -38,9 +39,9 @@ int32_t choose_enemy_heading(Arena& a, Match& m, int32_t player_turned) {
     const bool lattice = search_fits_lattice(a, player, enemy, depth);
     if (lattice) begin_search_grid(view, a, { player.x, player.y }, { enemy.x, enemy.y });
     double best = -100.0;
-    int32_t result = fallback;
+    Heading result = fallback;
     for (int32_t i = 0; i < 3; i++) {
-        const int32_t c = candidates[i];
+        const Heading c = candidates[i];
         // Candidates with much less room than the best are not worth a draw.
         if (reaches[i] == 0 || 4 * reaches[i] < 3 * max_reach) continue;
         const uint32_t r = xorshift32_next(m);
@@ -55,7 +56,7 @@ int32_t choose_enemy_heading(Arena& a, Match& m, int32_t player_turned) {
             score += profile.keep_bonus;
             if (h == player.heading && dist <= 179 && s < 20) score -= 0.35 * profile.crowding_penalty;
         } else if (dist <= 179 && c == player.heading && s < 20) {
-            score -= player_turned == 1 ? profile.crowding_penalty : 0.55 * profile.crowding_penalty;
+            score -= player_turned ? profile.crowding_penalty : 0.55 * profile.crowding_penalty;
         }
         if (score > best) { result = c; best = score; }
     }

@@ -16,7 +16,7 @@ namespace {
 
 // The headings a goat may take next: its heading alone, or also its right and
 // left turns at an inner lattice point. Returns how many were written.
-int32_t options_at(const Arena& a, Position at, int32_t h, int32_t* out) {
+int32_t options_at(const Arena& a, Position at, Heading h, Heading* out) {
     out[0] = h;
     if (!is_inner_lattice_point(a, at.x, at.y)) return 1;
     out[1] = right_turn(h);
@@ -80,7 +80,7 @@ double look_ahead_marking(Arena& a, Goat player, Goat enemy, int32_t depth, doub
                                     junction_openness(a, { player.x, player.y }, player.heading);
             result = 1.15 * openness + evaluate_position(a, player, enemy, skill);
         } else {
-            int32_t all[3], player_options[3], enemy_options[3];
+            Heading all[3], player_options[3], enemy_options[3];
             const int32_t all_count = options_at(a, { player.x, player.y }, player.heading, all);
             int32_t n = 0;
             for (int32_t i = 0; i < all_count; i++) {
@@ -159,9 +159,9 @@ bool probe_hops(const Hop& p, const Hop& e, int32_t depth, double* result) {
 // junction_openness and, for the player, the projected run.
 struct LeafSide {
     Position at;
-    int32_t h;
+    Heading h;
     int32_t look_count;
-    int32_t looks[3];
+    Heading looks[3];
     int32_t runs[3];  // free runs of at most 30 along looks
     double openness;  // junction_openness from these runs
     int32_t projected;  // the player's run along h, at most the projection limit
@@ -179,7 +179,7 @@ double openness_of(const LeafSide& side, const Hop* other) {
     return sum;
 }
 
-void read_leaf_side(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t limit, LeafSide* out) {
+void read_leaf_side(SearchGrid& s, int32_t g, Position at, Heading h, int32_t limit, LeafSide* out) {
     out->at = at;
     out->h = h;
     out->look_count = options_at(*s.arena, at, h, out->looks);
@@ -218,8 +218,8 @@ double search_node(SearchGrid& s, const Goat& player, const Goat& enemy, int32_t
 // The enemy's replies and the player's answers after both hops, each answer one
 // level deeper. The last level is worked out here without laying its hops: the
 // grid reads of each end position are made once and cut by the other goat's hop.
-double branch(SearchGrid& s, Position p, int32_t ph, Position e, int32_t eh, int32_t depth, double skill) {
-    int32_t all[3], enemy_options[3];
+double branch(SearchGrid& s, Position p, Heading ph, Position e, Heading eh, int32_t depth, double skill) {
+    Heading all[3], enemy_options[3];
     Hop player_hops[3], enemy_hops[3];
     const int32_t all_count = options_at(*s.arena, p, ph, all);
     int32_t n = 0;
@@ -237,8 +237,9 @@ double branch(SearchGrid& s, Position p, int32_t ph, Position e, int32_t eh, int
     if (next > 1) {
         for (int32_t i = 0; i < enemy_count; i++) {
             for (int32_t j = 0; j < n; j++) {
-                add_answer(mix, search_node(s, { p.x, p.y, player_hops[j].h, -1 }, { e.x, e.y, enemy_options[i], -1 },
-                                            next, skill));
+                const Goat player = { p.x, p.y, player_hops[j].h, NoHeading };
+                const Goat enemy = { e.x, e.y, enemy_options[i], NoHeading };
+                add_answer(mix, search_node(s, player, enemy, next, skill));
             }
             end_reply(mix, n);
         }

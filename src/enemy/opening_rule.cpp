@@ -11,16 +11,16 @@ static int32_t room_along(Arena& a, const Goat& enemy, int32_t k, int32_t cap) {
     return reach_count(a, start, { enemy.x, enemy.y }, cap);
 }
 
-int32_t apply_opening_rule(Arena& a, const Match& m, int32_t proposed) {
+Heading apply_opening_rule(Arena& a, const Match& m, Heading proposed) {
     const Goat& player = m.goats[player_goat];
     const Goat& enemy = m.goats[enemy_goat];
-    const int32_t h = enemy.heading;
-    if (m.enemy_has_turned == 1 || proposed == h) return proposed;
+    const Heading h = enemy.heading;
+    if (m.enemy_has_turned || proposed == h) return proposed;
 
-    const int32_t r = right_turn(h);
+    const Heading r = right_turn(h);
     const int32_t dot = (player.x - enemy.x) * heading_steps[r].dx + (player.y - enemy.y) * heading_steps[r].dy;
     const uint32_t player_on_right = dot >= 0 ? 1u : 0u;
-    const int32_t opening = player_on_right == m.opening_side ? r : left_turn(h);
+    const Heading opening = player_on_right == m.opening_side ? r : left_turn(h);
     if (opening == proposed) return proposed;
 
     const int32_t cap = difficulty_profile(m.stage).reach_cap;

@@ -1,5 +1,6 @@
 // Free runs over the grid plus the look-ahead's laid hops.
 #include "enemy/search_grid.h"
+#include <cassert>
 #include <cstring>
 #include "enemy/grid_scan.h"
 
@@ -23,6 +24,8 @@ bool search_grid_fits(Position player, Position enemy) {
 }
 
 void begin_search_grid(SearchGrid& s, const Arena& a, Position player, Position enemy) {
+    assert(is_lattice_point(player.x, player.y) && is_lattice_point(enemy.x, enemy.y));
+    assert(search_grid_fits(player, enemy));
     s.arena = &a;
     s.origin[0] = player;
     s.origin[1] = enemy;
@@ -33,7 +36,14 @@ void begin_search_grid(SearchGrid& s, const Arena& a, Position player, Position 
     s.laid_box[0] = { s.map_columns, s.map_rows, -1, -1 };
 }
 
+// Whether lattice point p lies on the map.
+static inline bool on_map(const SearchGrid& s, Position p) {
+    const int32_t dx = p.x - s.map_corner.x, dy = p.y - s.map_corner.y;
+    return dx >= 0 && dy >= 0 && dx % 10 == 0 && dy % 10 == 0 && dx / 10 < s.map_columns && dy / 10 < s.map_rows;
+}
+
 static inline int32_t map_index(const SearchGrid& s, Position p) {
+    assert(on_map(s, p));
     return (p.y - s.map_corner.y) / 10 * s.map_columns + (p.x - s.map_corner.x) / 10;
 }
 
@@ -51,6 +61,10 @@ static void mark_map(SearchGrid& s, const Hop& m, bool lay) {
 }
 
 void lay_hop(SearchGrid& s, const Hop& m) {
+    // A probe lays at most search_reach hops of each goat, from lattice points
+    // on the map to lattice points on the map.
+    assert(s.laid_count < 2 * search_reach);
+    assert(is_heading(m.h) && on_map(s, m.from) && on_map(s, hop_end(m)));
     const MapBox& was = s.laid_box[s.laid_count];
     MapBox& box = s.laid_box[s.laid_count + 1];
     box = was;
@@ -67,6 +81,7 @@ void lay_hop(SearchGrid& s, const Hop& m) {
 }
 
 void lift_hop(SearchGrid& s) {
+    assert(s.laid_count > 0);
     s.laid_count--;
     mark_map(s, s.laid[s.laid_count], false);
 }
@@ -135,8 +150,10 @@ static int32_t cut_by_map(const SearchGrid& s, Position at, int32_t h, int32_t r
 }
 
 int32_t search_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t cap) {
+    assert(static_cast<uint32_t>(g) <= 1u && is_heading(h));
     int32_t run = base_run(s, g, at, h, cap);
     if (s.laid_count == 0 || run == 0) return run;
+    assert(on_map(s, at));
     return cut_by_map(s, at, h, run);
 }
 

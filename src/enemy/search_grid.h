@@ -15,7 +15,7 @@ constexpr int32_t search_span = 2 * search_reach + 1;
 // grid allowed it when it was made.
 struct Hop {
     Position from;
-    int32_t h;
+    Heading h;
     int32_t run;
 };
 

@@ -53,7 +53,7 @@ void on_timer_input(Arena& a, Match& m, MatchEvents* events, JoystickState& js,
                     uint32_t now_ticks_ms, double now_ms) {
     JoystickReading reading;
     if (!poll_joystick(js, &reading, now_ticks_ms)) {
-        m.stick_heading = -1;
+        m.stick_heading = NoHeading;
         return;
     }
     if ((reading.buttons & 1u) != 0 && (js.joystick_buttons & 1u) == 0) {
@@ -66,12 +66,12 @@ void on_timer_input(Arena& a, Match& m, MatchEvents* events, JoystickState& js,
     js.joystick_buttons = reading.buttons;
 
     const int32_t h = joystick_direction(js.joystick_caps, reading);
-    if (h < 0) {
-        m.stick_heading = -1;
+    if (!is_heading(h)) {
+        m.stick_heading = NoHeading;
     } else if (h != m.stick_heading) {
         // Remembered in every state, so a direction already held when the match
         // starts or resumes does not turn the goat until it changes.
-        m.stick_heading = h;
+        m.stick_heading = static_cast<Heading>(h);
         request_turn(m, h);
     }
 }

@@ -2,11 +2,6 @@
 #include "render/scenery.h"
 #include <cstring>
 
-void lay_out_backdrop(const Arena& a, Scenery* scenery, int32_t stage) {
-    compose_stage_picture(a, scenery, stage);
-    paint_backdrop(a, scenery);
-}
-
 void paint_backdrop(const Arena& a, Scenery* scenery) {
     if (!scenery || !scenery->image.pixels) return;
     uint32_t* pixels = scenery->image.pixels;

@@ -102,3 +102,13 @@ int32_t draw_text(DrawSurface* s, int32_t x, int32_t y, int32_t scale, uint32_t 
     }
     return fills;
 }
+
+int32_t text_length(const char* text) {
+    int32_t n = 0;
+    while (text[n]) n++;
+    return n;
+}
+
+Rect text_box(int32_t x, int32_t y, int32_t scale, const char* text) {
+    return Rect{ x, y, x + 8 * scale * text_length(text), y + 8 * scale };
+}

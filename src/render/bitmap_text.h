@@ -19,3 +19,7 @@ int32_t glyph_index(uint8_t c);
 // each font pixel a scale x scale square in colour; the pen advances 8 * scale
 // per character. Returns how many rectangles it filled (clipped ones included).
 int32_t draw_text(DrawSurface* s, int32_t x, int32_t y, int32_t scale, uint32_t colour, const char* text);
+// Characters in a terminated text.
+int32_t text_length(const char* text);
+// The rectangle draw_text at (x, y) with this scale can fill for the text.
+Rect text_box(int32_t x, int32_t y, int32_t scale, const char* text);

@@ -3,6 +3,7 @@
 #include "render/goat_figure.h"
 #include "core/arena.h"
 #include "core/heading.h"
+#include "render/screen_layout.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ constexpr FigurePolygon figure[9] = {
 Point goat_anchor(int32_t x, int32_t y) {
     // NOTE: both goats start a stage on x = 0, inside the wall; drawing them at
     // x = 11 keeps the Ready figures on the paper.
-    return Point{ x == 0 ? 35 : 24 + x, 158 + y };
+    return Point{ arena_origin.x + (x == 0 ? 11 : x), arena_origin.y + y };
 }
 
 Rect goat_figure_box(int32_t x, int32_t y, int32_t heading) {

@@ -16,8 +16,8 @@ constexpr uint32_t goat_colours[2][5] = {
 constexpr uint32_t goat_shadow_colour = rgb(173, 157, 133);
 constexpr uint32_t lobe_patch_colour = rgb(244, 209, 147);
 
-// Screen pixel of a goat's arena position (x, y) with the arena's origin at
-// (24, 158); a goat on x = 0 is drawn as if it stood on x = 11.
+// Layout pixel of a goat's arena position (x, y), from the layout's arena origin;
+// a goat on x = 0 is drawn as if it stood on x = 11.
 Point goat_anchor(int32_t x, int32_t y);
 
 // The smallest rectangle holding every pixel the figure of a goat at (x, y)

@@ -27,6 +27,3 @@ constexpr uint32_t border_colour = 0x00B0996Fu;
 void paint_backdrop(const Arena& a, Scenery* scenery);
 // The plain graph paper over a whole image laid out like the arena image.
 void paint_graph_paper(const Arena& a, uint32_t* pixels);
-// What a stage reset needs drawn: the stage's picture brought up to date, then a
-// fresh backdrop. Does nothing without a scenery.
-void lay_out_backdrop(const Arena& a, Scenery* scenery, int32_t stage);

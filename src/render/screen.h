@@ -5,6 +5,7 @@
 #include "core/arena.h"
 #include "core/match.h"
 #include "render/scenery.h"
+#include "render/screen_layout.h"
 #include "render/surface.h"
 
 // client_width x client_height pixels, 0x00RRGGBB, rows without gaps.
@@ -44,9 +45,8 @@ struct StateBanner {
 
 // The three panel values as shown: stage, score, playing time.
 struct PanelValues {
-    char text[3][32];
+    char text[panel_count][32];
 };
-constexpr int32_t panel_count = 3;
 
 // Takes the buffer's memory for the arena's layout size. False (and no memory
 // held) when the allocation fails.
@@ -57,7 +57,7 @@ void free_screen_buffer(ScreenBuffer* b);
 PixelView screen_view(const ScreenBuffer& b);
 
 // The banner of a MatchState; any value that is no state shows like Ready.
-StateBanner state_banner(uint32_t state);
+StateBanner state_banner(MatchState state);
 // Whole playing seconds of the stage: trunc(steps / steps_per_second), 0 when
 // that is not a number and held at the largest 32-bit value when beyond it.
 uint32_t stage_seconds(const Match& m);
@@ -69,26 +69,14 @@ LayoutFit fit_layout(int32_t cw, int32_t ch, int32_t lw, int32_t lh);
 void draw_panel(DrawSurface* s, int32_t x, int32_t w, uint32_t accent, const char* caption, const char* value);
 // The panel values of a match, formatted as the panels show them.
 void format_panel_values(const Match& m, PanelValues* values);
-// Left edge of panel i (0 to 2) and the panels' width in the arena's layout.
-int32_t panel_left(const Arena& a, int32_t i);
-// Where arena position (0, 0) lies in the layout.
-constexpr int32_t arena_layout_left = 24, arena_layout_top = 158;
-// The arena image's rectangle in the layout.
-inline Rect arena_layout_rect(const Arena& a) {
-    return Rect{ arena_layout_left, arena_layout_top, arena_layout_left + a.width + 1, arena_layout_top + a.height + 1 };
-}
-int32_t panel_width(const Arena& a);
-// The rectangle a value's text covers in a panel at x of width w.
-Rect panel_value_box(int32_t x, int32_t w, const char* value);
-// The state banner's box (all of the banner's drawing lies inside it).
-Rect state_banner_box(const Arena& a);
-
 // Recomposes the whole layout into the buffer from the match and the arena image.
 // Does nothing when the buffer has no memory or is not the arena's layout size.
 void compose_screen(const Arena& a, const Match& m, const Scenery& scenery, ScreenBuffer* b);
-// The same, for the pixels inside part only: they come out exactly as a whole
-// compose_screen would leave them; the rest of the buffer is left alone.
-void compose_screen_part(const Arena& a, const Match& m, const Scenery& scenery, ScreenBuffer* b, Rect part);
+// The same, for the pixels inside part only, with the arena's layout l: they come
+// out exactly as a whole compose_screen would leave them; the rest of the buffer
+// is left alone.
+void compose_screen_part(const ScreenLayout& l, const Arena& a, const Match& m, const Scenery& scenery,
+                         ScreenBuffer* b, Rect part);
 // Shows the composed buffer in the client area: an unscaled copy at the exact
 // size, otherwise nearest-scaled into fit_layout's rectangle with dark bars round it.
 // An empty client or buffer draws nothing.

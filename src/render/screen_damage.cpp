@@ -24,25 +24,24 @@ Rect intersection(Rect a, Rect b) {
 bool same_goat(const Goat& a, const Goat& b) { return a.x == b.x && a.y == b.y && a.heading == b.heading; }
 
 // The goats are drawn clipped to the arena image.
-void damage_goat(ScreenDamage* d, const Arena& a, const Goat& g) {
-    damage_rect(d, intersection(goat_figure_box(g.x, g.y, g.heading), arena_layout_rect(a)));
+void damage_goat(ScreenDamage* d, const ScreenLayout& l, const Goat& g) {
+    damage_rect(d, intersection(goat_figure_box(g.x, g.y, g.heading), l.arena));
 }
 
 // Adds what differs between the match and what the last paint showed.
-void damage_changes(ScreenDamage* d, const Arena& a, const Match& m, const PanelValues& panels) {
+void damage_changes(ScreenDamage* d, const ScreenLayout& l, const Match& m, const PanelValues& panels) {
     const ShownMatch& shown = d->shown;
     for (int32_t g = 0; g < 2; g++) {
         if (same_goat(shown.goats[g], m.goats[g])) continue;
-        damage_goat(d, a, shown.goats[g]);
-        damage_goat(d, a, m.goats[g]);
+        damage_goat(d, l, shown.goats[g]);
+        damage_goat(d, l, m.goats[g]);
     }
-    const int32_t pw = panel_width(a);
     for (int32_t i = 0; i < panel_count; i++) {
         if (strcmp(shown.panels.text[i], panels.text[i]) == 0) continue;
-        damage_rect(d, panel_value_box(panel_left(a, i), pw, shown.panels.text[i]));
-        damage_rect(d, panel_value_box(panel_left(a, i), pw, panels.text[i]));
+        damage_rect(d, panel_value_box(l.panel_left[i], l.panel_width, shown.panels.text[i]));
+        damage_rect(d, panel_value_box(l.panel_left[i], l.panel_width, panels.text[i]));
     }
-    if (shown.state != m.state) damage_rect(d, state_banner_box(a));
+    if (shown.state != m.state) damage_rect(d, l.banner);
 }
 
 // Smallest integer >= n / q for q > 0 and any sign of n.
@@ -109,15 +108,16 @@ void damage_rect(ScreenDamage* d, Rect r) {
 }
 
 void damage_trail(ScreenDamage* d, int32_t x, int32_t y) {
-    damage_rect(d, Rect{ arena_layout_left + x, arena_layout_top + y, arena_layout_left + x + 2, arena_layout_top + y + 2 });
+    const int32_t lx = arena_origin.x + x, ly = arena_origin.y + y;
+    damage_rect(d, Rect{ lx, ly, lx + 2, ly + 2 });
 }
 
 void damage_trail_marks(ScreenDamage* d, TrailMarks* marks) {
     if (marks->count <= trail_mark_capacity) {
         for (int32_t i = 0; i < marks->count; i++) damage_trail(d, marks->at[i].x, marks->at[i].y);
     } else {
-        damage_rect(d, Rect{ arena_layout_left + marks->left, arena_layout_top + marks->top, arena_layout_left + marks->right + 2,
-                             arena_layout_top + marks->bottom + 2 });
+        const Point o = arena_origin;
+        damage_rect(d, Rect{ o.x + marks->left, o.y + marks->top, o.x + marks->right + 2, o.y + marks->bottom + 2 });
     }
     marks->count = 0;
 }
@@ -139,8 +139,9 @@ void paint_damage(ScreenDamage* d, const Arena& a, const Match& m, const Scenery
     PanelValues panels;
     format_panel_values(m, &panels);
     if (d->layout_kept) {
-        damage_changes(d, a, m, panels);
-        for (int32_t i = 0; i < d->count; i++) compose_screen_part(a, m, scenery, b, d->rects[i]);
+        const ScreenLayout l = screen_layout(a);
+        damage_changes(d, l, m, panels);
+        for (int32_t i = 0; i < d->count; i++) compose_screen_part(l, a, m, scenery, b, d->rects[i]);
     } else {
         compose_screen(a, m, scenery, b);
         // A whole new layout reaches every client pixel.

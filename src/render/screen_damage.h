@@ -15,7 +15,7 @@ constexpr int32_t damage_capacity = 16;
 
 // What the last paint showed of the match, to tell what has changed since.
 struct ShownMatch {
-    uint32_t state;
+    MatchState state;
     Goat goats[2];
     PanelValues panels;
 };

@@ -3,8 +3,7 @@
 // stop_sound / play_sound_*, which hand the images to the platform's output.
 #pragma once
 #include <cstdint>
-
-enum SoundKind : int32_t { RunningLoop = 1, WinJingle = 3, LoseJingle = 4 };
+#include "core/match.h"
 
 constexpr int32_t wav_header_bytes = 44;
 constexpr int32_t wav_sample_count = 22050;
@@ -33,8 +32,8 @@ int16_t sound_sample(const WavImage& image, int32_t i);
 // play_wav) plays the image on its own from there.
 struct SoundPlayer {
     const SoundBank* bank;
-    int32_t kind;     // the SoundKind last started, 0 after a stop
-    int32_t looping;  // 1 when it was started as a loop
+    SoundKind kind;  // the kind last started, NoSound after a stop
+    bool looping;    // it was started as a loop
 };
 
 // Each does nothing when given a null player. The play operations report whether

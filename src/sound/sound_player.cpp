@@ -3,7 +3,7 @@
 #include "platform/audio.h"
 #include "sound/sound.h"
 
-static bool start_sound(SoundPlayer* player, SoundKind kind, int32_t looping) {
+static bool start_sound(SoundPlayer* player, SoundKind kind, bool looping) {
     if (player == nullptr) return false;
     if (player->bank == nullptr) {
         stop_sound(player);
@@ -11,16 +11,16 @@ static bool start_sound(SoundPlayer* player, SoundKind kind, int32_t looping) {
     }
     player->kind = kind;
     player->looping = looping;
-    return play_wav(sound_image(*player->bank, kind).bytes, wav_image_bytes, looping != 0);
+    return play_wav(sound_image(*player->bank, kind).bytes, wav_image_bytes, looping);
 }
 
 void stop_sound(SoundPlayer* player) {
     if (player == nullptr) return;
-    player->kind = 0;
-    player->looping = 0;
+    player->kind = NoSound;
+    player->looping = false;
     stop_wav();
 }
 
-bool play_sound_loop(SoundPlayer* player, SoundKind kind) { return start_sound(player, kind, 1); }
+bool play_sound_loop(SoundPlayer* player, SoundKind kind) { return start_sound(player, kind, true); }
 
-bool play_sound_once(SoundPlayer* player, SoundKind kind) { return start_sound(player, kind, 0); }
+bool play_sound_once(SoundPlayer* player, SoundKind kind) { return start_sound(player, kind, false); }

@@ -294,7 +294,7 @@ TEST_F(InputJoystickPoll, HeldDirectionQueuesOnceAndAgainOnlyAfterCentringOrChan
     SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_UP);
     tick(10);
     ASSERT_EQ(match.goats[player_goat].pending_turn, Up);
-    match.goats[player_goat].pending_turn = -1;
+    match.goats[player_goat].pending_turn = NoHeading;
     tick(20);
     EXPECT_EQ(match.goats[player_goat].pending_turn, -1);
     SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_CENTERED);

@@ -1,12 +1,14 @@
 // Scripted matches: the same rules and enemy as the game, driven step by step.
 #include "lab/lab_match.h"
 #include <cinttypes>
+#include "render/stage_backdrop.h"
 
 // The lab has no sound; the picture, when there is one, follows every operation
-// as in the game (apply_match_events).
+// as in the game. Nothing paints part by part, so the trail marks are dropped.
 static void apply_events(LabMatch* lab, Scenery* scenery) {
-    if (lab->events.stage_reset) lay_out_backdrop(lab->arena, scenery, lab->match.stage);
-    lab->events = MatchEvents{ lab->events.image, false, SoundCue::Keep, {} };
+    apply_stage_reset(lab->arena, lab->match, &lab->events, scenery);
+    lab->events.sound_changed = false;
+    lab->events.trails.count = 0;
 }
 
 bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* err) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "core/match_rules.h"
+#include "render/stage_backdrop.h"
 #include "render/screen_damage.h"
 
 // The soak's own randomness (match set-up and the player's input) is kept
@@ -36,13 +37,13 @@ static MatchEvents* events(Soak* s) {
 }
 
 // A stage reset lays out the backdrop, as the game does, and is painted whole.
+// The soak damages the trail cells itself, from its own model of the steps.
 static void apply_events(Soak* s) {
     SoakScreen& screen = s->screen;
-    if (screen.events.stage_reset) {
-        lay_out_backdrop(s->arenas[s->arena_index], &screen.scenery, s->match.stage);
-        damage_layout(&screen.damage);
-    }
-    screen.events = MatchEvents{ &screen.scenery.image, false, SoundCue::Keep, {} };
+    if (screen.events.stage_reset) damage_layout(&screen.damage);
+    apply_stage_reset(s->arenas[s->arena_index], s->match, &screen.events, &screen.scenery);
+    screen.events.sound_changed = false;
+    screen.events.trails.count = 0;
 }
 
 static bool start_screen(SoakScreen* screen, size_t image_words, size_t layout) {
@@ -279,7 +280,7 @@ static void random_input(Soak* s) {
 static void continue_match(Soak* s) {
     Arena& a = s->arenas[s->arena_index];
     SoakModel& model = s->model;
-    const uint32_t state = s->match.state;
+    const MatchState state = s->match.state;
     if (state == Won) reset_soak_model(a, &model, model.start_score + model.survived, 0);
     if (state == Lost) reset_soak_model(a, &model, model.start_score, 0);
     if (state == Drawn) reset_soak_model(a, &model, model.start_score, model.survived);
