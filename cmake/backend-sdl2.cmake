@@ -35,9 +35,9 @@ if(TARGET wimbo-tests)
   # a window is needed), pictures made with libjpeg and read by this backend's
   # decoder, the packages; and the backend's own tests.
   target_sources(wimbo-tests PRIVATE
-    tests/app_process_test.cpp tests/golden_frames_test.cpp tests/lab_test.cpp
-    tests/package_test.cpp tests/picture_prefetch_test.cpp tests/pictures_decode_test.cpp
-    tests/pictures_stage_test.cpp tests/quiet_start_test.cpp tests/render_damage_test.cpp
+    tests/process/app_process_test.cpp tests/process/golden_frames_test.cpp tests/process/lab_test.cpp
+    tests/process/package_test.cpp tests/render/picture_prefetch_test.cpp tests/libjpeg/jpeg_decode_test.cpp
+    tests/render/stage_pictures_test.cpp tests/process/quiet_start_test.cpp tests/render/screen_damage_test.cpp
     tests/support/jpeg_fixtures.cpp tests/support/process.cpp tests/support/screen_dump.cpp
     tests/support/window_watch.cpp tests/support/xvfb.cpp
     tests/sdl2/audio_mixer_test.cpp tests/sdl2/keys_test.cpp tests/sdl2/sound_device_test.cpp

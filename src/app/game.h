@@ -7,7 +7,6 @@
 #include "app/match_effects.h"
 #include "core/arena.h"
 #include "core/match.h"
-#include "core/match_rules.h"
 #include "input/joystick_input.h"
 #include "platform/display.h"
 #include "platform/window.h"
@@ -15,6 +14,7 @@
 #include "render/scenery.h"
 #include "render/screen.h"
 #include "render/screen_damage.h"
+#include "rules/match_rules.h"
 #include "sound/sound.h"
 
 // Everything the game mode owns between start-up and tear-down: the program

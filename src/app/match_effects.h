@@ -2,9 +2,9 @@
 // picture after a reset, and the sound asked for, after every operation. The headless
 // lab, which has no sound, lays out the backdrop the same way.
 #pragma once
-#include "core/match_rules.h"
 #include "render/scenery.h"
 #include "render/stage_backdrop.h"
+#include "rules/match_rules.h"
 #include "sound/sound.h"
 
 // Applies and clears events: first a stage reset (picture of m.stage, fresh

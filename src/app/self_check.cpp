@@ -4,8 +4,8 @@
 #include <cstring>
 #include "app/command_line.h"
 #include "app/match_effects.h"
-#include "core/match_rules.h"
 #include "enemy/enemy.h"
+#include "rules/match_rules.h"
 #include "sound/sound.h"
 
 static void mark(Arena& a, int32_t x, int32_t y, uint8_t v) { a.occupancy[cell_index(a, x, y)] = v; }

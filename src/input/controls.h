@@ -4,9 +4,9 @@
 #include <cstdint>
 #include "core/arena.h"
 #include "core/match.h"
-#include "core/match_rules.h"
 #include "input/joystick_input.h"
 #include "platform/keys.h"
+#include "rules/match_rules.h"
 
 // What the window has to do after an input.
 struct InputEffect {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include "core/arena.h"
 #include "core/match.h"
-#include "core/match_rules.h"
 #include "render/scenery.h"
 #include "render/screen.h"
 #include "render/surface.h"
+#include "rules/match_rules.h"
 
 // Rectangles kept apart before they are merged into one box: as many as a
 // window backend shows one by one before it shows the whole window instead.

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include "core/arena.h"
 #include "core/match.h"
-#include "core/match_rules.h"
 #include "render/scenery.h"
+#include "rules/match_rules.h"
 
 // What a stage reset needs drawn: the stage's picture brought up to date, then a
 // fresh backdrop. Does nothing without a scenery.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 #include "app/joystick_test.h"
-#include "core/match_rules.h"
 #include "input/controls.h"
 #include "platform/joystick_device.h"
+#include "rules/match_rules.h"
 #include "support/process.h"
 
 namespace {

@@ -180,7 +180,7 @@ result "lab shot and sounds replace older files whole; a refused picture leaves 
 
 # The golden frames (tests/golden) of every screen, drawn by the Windows lab:
 # the same bytes. Each monitor: size, generator state of the draw and of the win
-# matches, steps to the drawn screen (as in tests/golden_frames_test.cpp).
+# matches, steps to the drawn screen (as in tests/process/golden_frames_test.cpp).
 golden="$here/../golden"
 golden_win=$(win_path "$golden")
 for monitor in "640x400 7 244 2640" "1024x768 21 66 2670"; do

@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include "core/match_rules.h"
 #include "lab/lab_options.h"
 #include "render/scenery.h"
+#include "rules/match_rules.h"
 
 struct LabMatch {
     Arena arena;

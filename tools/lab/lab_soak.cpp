@@ -4,9 +4,9 @@
 #include "lab/lab_soak.h"
 #include <cstdlib>
 #include <cstring>
-#include "core/match_rules.h"
-#include "render/stage_backdrop.h"
 #include "render/screen_damage.h"
+#include "render/stage_backdrop.h"
+#include "rules/match_rules.h"
 
 // The soak's own randomness (match set-up and the player's input) is kept
 // apart from the match's generator, which only the rules may draw from.

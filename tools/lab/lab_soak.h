@@ -7,10 +7,10 @@
 #include <cstdint>
 #include "core/arena.h"
 #include "core/match.h"
-#include "core/match_rules.h"
 #include "render/scenery.h"
 #include "render/screen.h"
 #include "render/screen_damage.h"
+#include "rules/match_rules.h"
 
 // The monitors the soak plays on, from the smallest arena (600 x 280) up.
 constexpr int32_t soak_monitor_count = 6;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include "enemy/enemy.h"
+#include "enemy/enemy_test_arena.h"
 #include "enemy/look_ahead.h"
-#include "enemy_test_arena.h"
 
 namespace {
 

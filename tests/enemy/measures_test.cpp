@@ -2,9 +2,9 @@
 // and position evaluation, on hand-built grids.
 #include <gtest/gtest.h>
 #include "enemy/difficulty.h"
+#include "enemy/enemy_test_arena.h"
 #include "enemy/evaluation.h"
 #include "enemy/reach.h"
-#include "enemy_test_arena.h"
 
 TEST(EnemyDifficulty, ProfileAtListedStages) {
     struct Case { int32_t stage; double skill, jitter, keep, crowding; int32_t depth, cap; };

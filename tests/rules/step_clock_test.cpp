@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
-#include "core/match_rules.h"
+#include "rules/match_rules.h"
 
 class StepClock : public ::testing::Test {
 protected:

@@ -1,10 +1,10 @@
 // Keys and window activation against a real match: each key's effect in each
 // state, the repeat rule, the turn rule, the repaint requests and focus loss.
 #include <gtest/gtest.h>
-#include "core/match_rules.h"
 #include "input/controls.h"
 #include "platform/joystick_device.h"
 #include "platform/keys.h"
+#include "rules/match_rules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // (200, 250), both positions occupied.
 #include <gtest/gtest.h>
 #include "enemy/enemy.h"
-#include "enemy_test_arena.h"
+#include "enemy/enemy_test_arena.h"
 
 namespace {
 

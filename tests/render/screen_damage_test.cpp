@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "core/match_rules.h"
 #include "lab/lab_match.h"
 #include "render/goat_figure.h"
-#include "render/stage_backdrop.h"
 #include "render/screen_damage.h"
+#include "render/stage_backdrop.h"
+#include "rules/match_rules.h"
 #include "support/canvas.h"
 #include "support/jpeg_fixtures.h"
 #include "support/scratch_folder.h"

@@ -1,6 +1,6 @@
 // Stage reset, start/pause/turns and the step of both goats. The order of the
 // tests in step_match decides who crashes first and what is drawn.
-#include "core/match_rules.h"
+#include "rules/match_rules.h"
 #include <cstring>
 #include "enemy/enemy.h"
 

@@ -1,7 +1,7 @@
 // The step clock: elapsed counter time becomes whole steps at the stage's speed.
 // Time beyond 80 ms between two ticks is dropped, so one late tick never runs an
 // unbounded number of enemy searches.
-#include "core/match_rules.h"
+#include "rules/match_rules.h"
 #include <cmath>
 
 constexpr double catch_up_limit_ms = 80.0;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "core/match_rules.h"
 #include "lab/lab_soak.h"
+#include "rules/match_rules.h"
 
 namespace {
 

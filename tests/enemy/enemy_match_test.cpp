@@ -1,8 +1,8 @@
 // The enemy inside real match steps: at stage 1 it outlives a player who never
 // turns, whatever the generator and the opening side.
 #include <gtest/gtest.h>
-#include "core/match_rules.h"
-#include "enemy_test_arena.h"
+#include "enemy/enemy_test_arena.h"
+#include "rules/match_rules.h"
 
 TEST(EnemyInMatch, StageOneEnemyOutlivesAPlayerWhoNeverTurns) {
     const int32_t monitors[2][2] = { { 1920, 1080 }, { 800, 600 } };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include "core/match_rules.h"
+#include "rules/match_rules.h"
 
 class MatchRules : public ::testing::Test {
 protected:

@@ -6,10 +6,10 @@
 #include <random>
 #include "enemy/difficulty.h"
 #include "enemy/enemy.h"
+#include "enemy/enemy_test_arena.h"
 #include "enemy/evaluation.h"
 #include "enemy/look_ahead.h"
 #include "enemy/reach.h"
-#include "enemy_test_arena.h"
 
 namespace plain {
 
