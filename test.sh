@@ -22,6 +22,11 @@ if [ "${1:-}" = "--windows" ]; then
     build build-windows
     exec tests/win32/wine_tests.sh build-windows build
 fi
+# The fuzz targets in a build of their own (clang): the suite runs each briefly
+# over its corpus (FuzzSmoke.*).
+ensure_fuzz_packages
+CXX=clang++ configure build-fuzz -DWIMBO_FUZZ=ON -DBUILD_TESTING=OFF -DWIMBO_BENCHMARKS=OFF
+build build-fuzz
 if [ "${1:-}" = "--sanitize" ]; then
     configure --again build-sanitize -DWIMBO_SANITIZE=ON -DWIMBO_BENCHMARKS=OFF
     build build-sanitize
