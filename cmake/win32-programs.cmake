@@ -33,7 +33,8 @@ if(BUILD_TESTING)
   # The backend's own tests.
   add_executable(wimbo-win32-tests
     tests/win32/keys_win32_test.cpp tests/win32/files_win32_test.cpp
-    tests/win32/jpeg_wic_test.cpp tests/win32/services_win32_test.cpp tests/win32/resources_win32_test.cpp)
+    tests/win32/jpeg_wic_test.cpp tests/win32/services_win32_test.cpp tests/win32/resources_win32_test.cpp
+    tests/support/jpeg_bombs.cpp)
   target_include_directories(wimbo-win32-tests PRIVATE tests)
   target_link_libraries(wimbo-win32-tests PRIVATE wimbo-platform-window wimbo-platform-files version gtest gtest_main)
   target_compile_definitions(wimbo-win32-tests PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)

@@ -2,7 +2,9 @@
 // the area-average resampling against an independent reference, and clean
 // failure on damaged and hostile files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cmath>
 #include <cstdlib>
@@ -386,6 +388,38 @@ TEST_F(PicturesDecodeFiles, ASparseGiantIsNotReadThrough) {
     JpegPicture picture;
     EXPECT_FALSE(open_jpeg_file(&picture, path.c_str()));
     EXPECT_EQ(picture.decoder, nullptr);
+}
+
+// Peak resident memory (KB) of a child that decodes the file to w x h, or of one
+// that only waits when path is empty; -1 when the child failed.
+long child_peak_kb(const std::string& path, int w, int h) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (path.empty()) _exit(0);
+        static uint32_t out[700 * 500];
+        JpegPicture picture;
+        if (!open_jpeg_file(&picture, path.c_str())) _exit(1);
+        const bool decoded = decode_jpeg_scaled(&picture, w, h, out, w);
+        close_jpeg(&picture);
+        _exit(decoded && out[0] == 0x00808080u && out[w * h - 1] == 0x00808080u ? 0 : 2);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+// A 60-megapixel picture (a whole 32-bit image of it would take 240 MB) shows,
+// and its decode holds a band of rows, not the picture: a few megabytes.
+TEST_F(PicturesDecodeFiles, SixtyMegapixelsDecodeInBoundedMemory) {
+    const std::string path = folder + "/sixty.jpg";
+    ASSERT_TRUE(write_bytes(path, flat_bomb({ BombCoding::Huffman, 9487, 6325, 3, 0, false })));
+    const long idle = child_peak_kb("", 0, 0);
+    const long busy = child_peak_kb(path, 697, 465);
+    ASSERT_GT(idle, 0);
+    ASSERT_GT(busy, 0) << "the picture did not decode";
+    EXPECT_LT(busy - idle, 32 * 1024) << "KB added by the decode";
 }
 
 // Segments longer than the file source's buffer are skipped across several reads.
