@@ -191,6 +191,7 @@ bool search_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, 
                              const std::atomic<bool>* stop) {
     paint_graph_paper(a, pixels);
     for (uint64_t tries = 0; search->untried > 0 && (most_tries == 0 || tries < most_tries); tries++) {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
         if (tries > 0 && enough && enough->load(std::memory_order_relaxed)) break;
         const uint64_t index = --search->untried;
         PicturePlacement place;

@@ -70,7 +70,7 @@ uint64_t stage_picture_choice(const PictureCatalogue& catalogue, int32_t stage);
 // picture) of the first of the untried pictures that decodes into pixels, laid
 // out like the arena image; plain paper when none does. Decodes at most
 // most_tries pictures (0: no limit), and no further one once enough reads true; stop
-// abandons a decode half-way. Reads the catalogue and writes nothing but pixels
+// abandons a decode half-way and the search. Reads the catalogue and writes nothing but pixels
 // and the search, so it may run on another thread. True when a picture is drawn.
 bool search_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, PictureSearch* search,
                              uint32_t* pixels, uint64_t most_tries, const std::atomic<bool>* enough,
