@@ -293,6 +293,7 @@ void BM_StageStartWithPrefetch(benchmark::State& state) {
         w.scenery.backdrop.pixels = nullptr;
         w.scenery.catalogue.picture_choice = 0;
         w.scenery.catalogue.picture_shown = 0;
+        w.scenery.catalogue.picture_composed_now = false;
     };
     double without_total = 0, with_total = 0;
     for (auto _ : state) {

@@ -80,7 +80,9 @@ void prefetch_next_stage_picture(PicturePrefetch* p, int32_t stage) {
     p->wake.notify_one();
 }
 
-void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage) {
+namespace {
+
+void compose_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage) {
     if (!p || !p->running || !scenery || !scenery->image.pixels) return compose_stage_picture(a, scenery, stage);
     PictureCatalogue& catalogue = scenery->catalogue;
     const uint64_t k = stage_picture_choice(catalogue, stage);
@@ -118,4 +120,13 @@ void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PictureP
     if (!p->pixels) p->pixels = static_cast<uint32_t*>(malloc(arena_cells(a) * sizeof(uint32_t)));
     hold.unlock();
     memcpy(scenery->image.pixels, scenery->backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
+}
+
+}  // namespace
+
+void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage) {
+    if (!scenery) return;
+    scenery->catalogue.picture_composed_now = false;  // a new stage start
+    compose_prefetched(a, scenery, p, stage);
+    scenery->catalogue.picture_composed_now = true;
 }

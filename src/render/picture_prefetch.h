@@ -44,5 +44,6 @@ void stop_picture_prefetch(PicturePrefetch* p);
 void prefetch_next_stage_picture(PicturePrefetch* p, int32_t stage);
 // compose_stage_picture, taking the prefetched backdrop when it is the one the
 // stage needs. When it is being made the stage start waits for the picture in
-// progress only: at most one picture's decode, as on the spot.
+// progress only: at most one picture's decode, as on the spot. The stage
+// reset's compose_stage_picture that follows it then does nothing.
 void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage);

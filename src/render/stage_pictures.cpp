@@ -86,6 +86,7 @@ static void release_names(PictureCatalogue* catalogue) {
     catalogue->picture_choice = 0;
     catalogue->picture_untried = 0;
     catalogue->picture_shown = 0;
+    catalogue->picture_composed_now = false;
     catalogue->pictures_folder[0] = '\0';
 }
 
@@ -229,6 +230,10 @@ void settle_picture_search(Scenery* scenery, uint64_t choice, const PictureSearc
 void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
     if (!scenery || !scenery->image.pixels) return;
     PictureCatalogue& catalogue = scenery->catalogue;
+    if (catalogue.picture_composed_now) {
+        catalogue.picture_composed_now = false;
+        return;
+    }
     const uint64_t k = stage_picture_choice(catalogue, stage);
     if (k == catalogue.picture_choice && catalogue.picture_untried == 0) return;
     // NOTE: the choice is recorded before any picture is tried, so pictures that

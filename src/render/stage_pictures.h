@@ -21,6 +21,9 @@ struct PictureCatalogue {
     // still to try, the highest first (0: the search is over).
     uint64_t picture_untried;
     uint64_t picture_shown;   // 1 + the index of the picture in the saved backdrop; 0 for none
+    // The prefetch's compose did this stage start's work: the stage reset's own
+    // compose, which follows it, has nothing left to do (and no second decode).
+    bool picture_composed_now;
 };
 
 // A search down the catalogue for a picture that decodes.
