@@ -89,34 +89,34 @@ uint32_t blocks_across(uint16_t side) { return (static_cast<uint32_t>(side) + 7)
 
 }  // namespace
 
-std::vector<uint8_t> flat_bomb(const BombSpec& spec) {
-    const bool arithmetic = spec.coding == BombCoding::Arithmetic;
+std::vector<uint8_t> flat_bomb(const BombShape& shape) {
+    const bool arithmetic = shape.coding == BombCoding::Arithmetic;
     Bytes b = { 0xFF, 0xD8 };
     put_quant_table(&b);
-    put_frame(&b, arithmetic ? 0xC9 : 0xC0, spec.width, spec.height, spec.components);
+    put_frame(&b, arithmetic ? 0xC9 : 0xC0, shape.width, shape.height, shape.components);
     if (!arithmetic) {
         put_huffman_table(&b, 0, 1, { 0x00 });  // DC: the zero difference
         put_huffman_table(&b, 1, 1, { 0x00 });  // AC: end of block
     }
-    const uint32_t per_row = blocks_across(spec.width);
-    const uint32_t rows = blocks_across(spec.height);
-    if (spec.restart_rows) {
+    const uint32_t per_row = blocks_across(shape.width);
+    const uint32_t rows = blocks_across(shape.height);
+    if (shape.restart_rows) {
         put_marker(&b, 0xDD);
         put16(&b, 4);
-        put16(&b, spec.restart_rows * per_row);
+        put16(&b, shape.restart_rows * per_row);
     }
-    put_scan(&b, spec.components, 0, 63);
-    const uint32_t interval_rows = spec.restart_rows ? spec.restart_rows : rows;
+    put_scan(&b, shape.components, 0, 63);
+    const uint32_t interval_rows = shape.restart_rows ? shape.restart_rows : rows;
     uint32_t marker = 0;
     for (uint32_t row = 0; row < rows; row += interval_rows) {
         if (row > 0) {
             const bool last = row + interval_rows >= rows;
-            put_marker(&b, static_cast<uint8_t>(0xD0 + (marker + (last && spec.renumber_last ? 1 : 0)) % 8));
+            put_marker(&b, static_cast<uint8_t>(0xD0 + (marker + (last && shape.renumber_last ? 1 : 0)) % 8));
             marker++;
         }
         if (arithmetic) continue;
         const uint32_t interval = (rows - row < interval_rows ? rows - row : interval_rows) * per_row;
-        const uint64_t bits = 2ull * interval * static_cast<uint32_t>(spec.components);
+        const uint64_t bits = 2ull * interval * static_cast<uint32_t>(shape.components);
         b.insert(b.end(), bits / 8, 0);
         if (bits % 8) b.push_back(static_cast<uint8_t>(0xFF >> (bits % 8)));
     }
@@ -155,7 +155,7 @@ std::vector<uint8_t> many_scans_bomb(uint16_t width, uint16_t height, int scans)
 }
 
 std::vector<uint8_t> padded_header_jpeg(size_t padding) {
-    const Bytes flat = flat_bomb(BombSpec{ BombCoding::Huffman, 64, 48, 1, 0, false });
+    const Bytes flat = flat_bomb(BombShape{ BombCoding::Huffman, 64, 48, 1, 0, false });
     Bytes b(2 + padding, 0);
     b[0] = 0xFF;
     b[1] = 0xD8;

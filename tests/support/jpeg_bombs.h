@@ -8,7 +8,7 @@
 
 enum class BombCoding { Huffman, Arithmetic };
 
-struct BombSpec {
+struct BombShape {
     BombCoding coding;
     uint16_t width, height;
     int components;          // 1 (gray), 3 (YCbCr) or 4 (CMYK), every one sampled 1 x 1
@@ -20,7 +20,7 @@ struct BombSpec {
 // difference and an end of block, two bits, so the data is width * height *
 // components / 256 zero bytes. Arithmetic: no data at all; the decoder reads
 // zero bits after the end-of-image marker until the picture is full.
-std::vector<uint8_t> flat_bomb(const BombSpec& spec);
+std::vector<uint8_t> flat_bomb(const BombShape& shape);
 // A progressive gray picture of width x height: one DC scan and then `scans`
 // more scans that each walk every block of the picture with a single run of
 // ends of block, a few bytes per scan.
