@@ -32,6 +32,11 @@ if [ "${1:-}" = "--null" ]; then
     if build-null/wimbo-dash 2>/dev/null; then echo "the game on the null backend did not refuse"; exit 1; fi
     exec ctest --test-dir build-null --output-on-failure --no-tests=error -j "$(nproc)" -LE valgrind
 fi
+# The fuzz targets in a build of their own (clang): the suite runs each briefly
+# over its corpus (FuzzSmoke.*).
+ensure_fuzz_packages
+CXX=clang++ configure build-fuzz -DWIMBO_FUZZ=ON -DBUILD_TESTING=OFF -DWIMBO_BENCHMARKS=OFF
+build build-fuzz
 if [ "${1:-}" = "--sanitize" ]; then
     configure --again build-sanitize -DWIMBO_SANITIZE=ON -DWIMBO_BENCHMARKS=OFF
     build build-sanitize

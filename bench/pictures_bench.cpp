@@ -1,7 +1,9 @@
 // Stage pictures: composing a 6000 x 4000 photograph onto a 1340 x 750 arena as a
-// ratio to a full-size libjpeg-turbo decode of the same file, the compose's peak
-// memory, the start-up scan of 100 pictures as a ratio to decoding them, and a
-// stage start that brings the big picture with and without decoding it ahead.
+// ratio to a full-size libjpeg-turbo decode of the same file, a 60-megapixel one
+// against it, the compose's peak memory for both, hostile pictures within the
+// limits against the 24-megapixel compose, the start-up scan of 100 pictures as a
+// ratio to decoding them, and a stage start that brings the big picture with and
+// without decoding it ahead.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,10 +14,12 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "platform/jpeg.h"
 #include "render/picture_prefetch.h"
 #include "render/scenery.h"
 #include "render/screen.h"
 #include "render/stage_pictures.h"
+#include "support/jpeg_bombs.h"
 
 namespace {
 
@@ -61,11 +65,13 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 struct PictureWorld {
     std::string root;
     std::string folder;     // holds big.jpg
+    std::string sixty;      // holds sixty.jpg, 9487 x 6325
     std::string many;       // holds 100 pictures
     std::vector<std::string> many_paths;
     Arena arena;
     std::vector<uint32_t> image;
-    Scenery scenery;
+    Scenery scenery;        // the catalogue of big.jpg
+    Scenery sixty_scenery;  // of sixty.jpg
 };
 
 PictureWorld& world() {
@@ -76,8 +82,10 @@ PictureWorld& world() {
         p->root = pattern;
         p->folder = std::string(pattern) + "/big";
         p->many = std::string(pattern) + "/many";
-        if (system(("mkdir -p '" + p->folder + "' '" + p->many + "'").c_str()) != 0) abort();
+        p->sixty = std::string(pattern) + "/sixty";
+        if (system(("mkdir -p '" + p->folder + "' '" + p->many + "' '" + p->sixty + "'").c_str()) != 0) abort();
         write_bytes(p->folder + "/big.jpg", photo_jpeg(6000, 4000, 7));
+        write_bytes(p->sixty + "/sixty.jpg", photo_jpeg(9487, 6325, 11));
         for (int i = 0; i < 100; i++) {
             char name[32];
             snprintf(name, sizeof name, "/pic%03d.jpg", i);
@@ -93,19 +101,25 @@ PictureWorld& world() {
         p->scenery.image.pixels = p->image.data();
         scan_pictures(&p->scenery.catalogue, p->folder.c_str());
         if (p->scenery.catalogue.picture_count != 1) abort();
+        p->sixty_scenery = Scenery{};
+        p->sixty_scenery.image.pixels = p->image.data();
+        scan_pictures(&p->sixty_scenery.catalogue, p->sixty.c_str());
+        if (p->sixty_scenery.catalogue.picture_count != 1) abort();
         return p;
     }();
     return *w;
 }
 
 // A fresh composition of stage 1: the saved backdrop and the choice forgotten.
-void compose_afresh(PictureWorld& w) {
-    free(w.scenery.backdrop.pixels);
-    w.scenery.backdrop.pixels = nullptr;
-    w.scenery.catalogue.picture_choice = 0;
-    compose_stage_picture(w.arena, &w.scenery, 1);
-    if (!w.scenery.backdrop.pixels) abort();
+void compose_afresh(PictureWorld& w, Scenery* scenery) {
+    free(scenery->backdrop.pixels);
+    scenery->backdrop.pixels = nullptr;
+    scenery->catalogue.picture_choice = 0;
+    scenery->catalogue.picture_shown = 0;
+    compose_stage_picture(w.arena, scenery, 1);
+    if (!scenery->backdrop.pixels) abort();
 }
+void compose_afresh(PictureWorld& w) { compose_afresh(w, &w.scenery); }
 
 // The baseline: read the file and decode it with TurboJPEG, at full size unless
 // told to take the 1/8 DCT scaling.
@@ -131,11 +145,11 @@ void full_decode(const std::string& path, std::vector<uint8_t>& file, std::vecto
 // nothing: both start as copies of this process, so the difference is what the
 // composition itself (decoder, resampler, saved backdrop) touched. This runs
 // first, before any other benchmark has left freed memory around for reuse.
-long child_peak_kb(bool compose) {
+long child_peak_kb(Scenery* compose) {
     const pid_t pid = fork();
     if (pid < 0) abort();
     if (pid == 0) {
-        if (compose) compose_afresh(world());
+        if (compose) compose_afresh(world(), compose);
         _exit(0);
     }
     int status = 0;
@@ -145,17 +159,84 @@ long child_peak_kb(bool compose) {
 }
 
 void BM_ComposePeakMemory(benchmark::State& state) {
-    world();  // the arena image, the catalogue and the code are resident in both children
+    PictureWorld& w = world();  // the arena image, the catalogue and the code are resident in both children
+    Scenery* scenery = state.range(0) == 24 ? &w.scenery : &w.sixty_scenery;
     long idle = 0, busy = 0;
     for (auto _ : state) {
-        idle = child_peak_kb(false);
-        busy = child_peak_kb(true);
+        idle = child_peak_kb(nullptr);
+        busy = child_peak_kb(scenery);
     }
     state.counters["idle_child_MB"] = static_cast<double>(idle) / 1024;
     state.counters["compose_child_MB"] = static_cast<double>(busy) / 1024;
     state.counters["compose_added_MB"] = static_cast<double>(busy - idle) / 1024;
 }
-BENCHMARK(BM_ComposePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+// 24: the 6000 x 4000 photograph; 60: the 9487 x 6325 one.
+BENCHMARK(BM_ComposePeakMemory)->Arg(24)->Arg(60)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The 60-megapixel compose against the 24-megapixel one, alternating; ratio is
+// 60 / 24 (the pixel count ratio is 2.5).
+void BM_ComposeSixtyVsTwentyFour(benchmark::State& state) {
+    PictureWorld& w = world();
+    double sixty_total = 0, twenty_four_total = 0;
+    for (auto _ : state) {
+        Clock::time_point t = Clock::now();
+        compose_afresh(w, &w.sixty_scenery);
+        const double sixty = seconds_since(t);
+        t = Clock::now();
+        compose_afresh(w, &w.scenery);
+        twenty_four_total += seconds_since(t);
+        sixty_total += sixty;
+        state.SetIterationTime(sixty);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["sixty_ms"] = 1000 * sixty_total / n;
+    state.counters["twenty_four_ms"] = 1000 * twenty_four_total / n;
+    state.counters["ratio"] = sixty_total / twenty_four_total;
+}
+BENCHMARK(BM_ComposeSixtyVsTwentyFour)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The costliest pictures the limits let through (or refuse), opened and decoded
+// to the 24-megapixel photograph's size on the arena, against that photograph's
+// compose in the same loop: ratio is hostile / photograph, beyond_ms the
+// difference.
+std::vector<uint8_t> hostile_picture(int64_t kind) {
+    switch (kind) {
+    case 0: return flat_bomb({ BombCoding::Arithmetic, 65500, 65500, 1, 8, true });  // refused by its header
+    case 1: return flat_bomb({ BombCoding::Huffman, 16384, 16384, 1, 0, false });    // the most pixels
+    case 2: return flat_bomb({ BombCoding::Huffman, 16384, 8192, 3, 0, false });     // the most blocks
+    case 3: return flat_bomb({ BombCoding::Huffman, 12288, 8192, 4, 0, false });     // the most blocks, CMYK
+    case 4: return many_scans_bomb(8192, 8192, static_cast<int>(jpeg_max_block_walks) - 1);  // the most walks
+    default: return padded_header_jpeg(jpeg_max_header_bytes - 256);                  // the most metadata
+    }
+}
+
+void BM_HostileVsPhotograph(benchmark::State& state) {
+    PictureWorld& w = world();
+    const std::vector<uint8_t> bytes = hostile_picture(state.range(0));
+    std::vector<uint32_t> out(697 * 465);
+    double hostile_total = 0, photo_total = 0;
+    for (auto _ : state) {
+        Clock::time_point t = Clock::now();
+        JpegPicture picture;
+        if (open_jpeg_memory(&picture, bytes.data(), bytes.size())) decode_jpeg_scaled(&picture, 697, 465, out.data(), 697);
+        close_jpeg(&picture);
+        const double hostile = seconds_since(t);
+        t = Clock::now();
+        compose_afresh(w);
+        photo_total += seconds_since(t);
+        hostile_total += hostile;
+        state.SetIterationTime(hostile);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["hostile_ms"] = 1000 * hostile_total / n;
+    state.counters["photo_ms"] = 1000 * photo_total / n;
+    state.counters["ratio"] = hostile_total / photo_total;
+    state.counters["beyond_ms"] = 1000 * (hostile_total - photo_total) / n;
+}
+// 0 arithmetic 65500 x 65500 with restarts, 1 gray 16384 x 16384, 2 three
+// channels 16384 x 8192, 3 CMYK 12288 x 8192, 4 progressive 8192 x 8192 with 16
+// scans, 5 a header after 16 MB of garbage.
+BENCHMARK(BM_HostileVsPhotograph)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Compose and baselines alternate inside one loop, so all see the same machine
 // state; the reported time is the compose's, ratio is compose / full decode.
@@ -211,6 +292,8 @@ void BM_StageStartWithPrefetch(benchmark::State& state) {
         free(w.scenery.backdrop.pixels);
         w.scenery.backdrop.pixels = nullptr;
         w.scenery.catalogue.picture_choice = 0;
+        w.scenery.catalogue.picture_shown = 0;
+        w.scenery.catalogue.picture_composed_now = false;
     };
     double without_total = 0, with_total = 0;
     for (auto _ : state) {
@@ -282,5 +365,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const std::string root = world().root;
     release_pictures(&world().scenery);
+    release_pictures(&world().sixty_scenery);
     return system(("rm -rf '" + root + "'").c_str()) == 0 ? 0 : 1;
 }

@@ -38,9 +38,9 @@ if(TARGET wimbo-tests)
     tests/process/app_process_test.cpp tests/process/golden_frames_test.cpp tests/process/lab_test.cpp
     tests/process/package_test.cpp tests/render/picture_prefetch_test.cpp tests/libjpeg/jpeg_decode_test.cpp
     tests/render/stage_pictures_test.cpp tests/process/quiet_start_test.cpp tests/render/screen_damage_test.cpp
-    tests/support/jpeg_fixtures.cpp tests/support/process.cpp tests/support/screen_dump.cpp
+    tests/support/jpeg_bombs.cpp tests/support/jpeg_fixtures.cpp tests/support/process.cpp tests/support/screen_dump.cpp
     tests/support/window_watch.cpp tests/support/xvfb.cpp
-    tests/sdl2/audio_mixer_test.cpp tests/sdl2/keys_test.cpp tests/sdl2/sound_device_test.cpp
+    tests/sdl2/audio_mixer_test.cpp tests/sdl2/hostile_pictures_test.cpp tests/sdl2/keys_test.cpp tests/sdl2/sound_device_test.cpp
     tests/sdl2/joystick_poll_test.cpp tests/sdl2/window_test.cpp tests/sdl2/window_abuse_test.cpp
     tests/sdl2/window_desktop_test.cpp)
   target_link_libraries(wimbo-tests PRIVATE PkgConfig::LIBJPEG)
@@ -63,6 +63,9 @@ if(COMMAND wimbo_add_bench AND WIMBO_BENCHMARKS AND benchmark_FOUND)
   pkg_check_modules(TURBOJPEG QUIET IMPORTED_TARGET libturbojpeg)
   if(TURBOJPEG_FOUND)
     wimbo_add_bench(pictures_bench)
+    # The hostile pictures come from the tests' generator.
+    target_sources(pictures_bench PRIVATE tests/support/jpeg_bombs.cpp)
+    target_include_directories(pictures_bench PRIVATE tests)
     target_link_libraries(pictures_bench PRIVATE PkgConfig::TURBOJPEG PkgConfig::LIBJPEG)
   else()
     message(STATUS "TurboJPEG not found: pictures_bench is left out")
@@ -78,9 +81,19 @@ if(WIMBO_FUZZ)
   target_compile_options(wimbo-jpeg-fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(wimbo-jpeg-fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(wimbo-jpeg-fuzz PRIVATE PkgConfig::LIBJPEG)
-  add_executable(wimbo-jpeg-seeds fuzz/jpeg_seeds.cpp tests/support/jpeg_fixtures.cpp)
+  add_executable(wimbo-jpeg-seeds fuzz/jpeg_seeds.cpp tests/support/jpeg_bombs.cpp tests/support/jpeg_fixtures.cpp)
   target_include_directories(wimbo-jpeg-seeds PRIVATE tests)
   target_link_libraries(wimbo-jpeg-seeds PRIVATE PkgConfig::LIBJPEG)
+endif()
+
+# A short run of every fuzz target over its corpus (fuzz/smoke.sh) when the fuzz
+# build is there (./test.sh makes it in build-fuzz/); skipped otherwise.
+if(TARGET wimbo-tests AND NOT WIMBO_FUZZ)
+  set(WIMBO_FUZZ_BUILD ${CMAKE_SOURCE_DIR}/build-fuzz CACHE PATH "The fuzz build whose targets the suite runs briefly")
+  foreach(fuzzer wimbo-jpeg-fuzz wimbo-command-line-fuzz wimbo-turns-fuzz)
+    add_test(NAME FuzzSmoke.${fuzzer} COMMAND ${CMAKE_SOURCE_DIR}/fuzz/smoke.sh ${WIMBO_FUZZ_BUILD} ${fuzzer})
+    set_tests_properties(FuzzSmoke.${fuzzer} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endforeach()
 endif()
 
 include(packaging/packaging.cmake)

@@ -45,7 +45,7 @@ if(TARGET wimbo-tests)
   add_executable(wimbo-win32-tests
     tests/win32/keys_win32_test.cpp tests/win32/files_win32_test.cpp
     tests/win32/jpeg_wic_test.cpp tests/win32/services_win32_test.cpp tests/win32/resources_win32_test.cpp
-    tests/win32/name_order_win32_test.cpp)
+    tests/win32/name_order_win32_test.cpp tests/support/jpeg_bombs.cpp)
   target_include_directories(wimbo-win32-tests PRIVATE tests)
   target_link_libraries(wimbo-win32-tests PRIVATE wimbo-game wimbo-platform-window wimbo-platform-files version
                         GTest::gtest GTest::gtest_main)

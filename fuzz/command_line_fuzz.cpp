@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > max_input) return 0;
     static char bytes[max_input + 1];
     static char* argv[max_arguments + 2];
-    memcpy(bytes, data, size);
+    if (size > 0) memcpy(bytes, data, size);  // the empty input may come as a null pointer
     bytes[size] = '\0';
     int argc = 1;
     static char program[] = "wimbo-dash";

@@ -99,12 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (static_cast<uint32_t>(list.turns[i].heading) > 3u) abort();
         if (i > 0 && list.turns[i - 1].step > list.turns[i].step) abort();
     }
-    if (!memchr(data, '\0', size)) {
+    // NOTE: the empty input may come as a null pointer, which memchr and memcmp
+    // must never be given, even with a length of 0.
+    if (size == 0 || !memchr(data, '\0', size)) {
         static Turn expected[max_turns];
         int32_t count = 0;
         const bool ok = expected_file(reinterpret_cast<const char*>(data), size, expected, &count);
         if (ok != read) abort();
-        if (ok && (count != list.count || memcmp(expected, list.turns, sizeof(Turn) * static_cast<size_t>(count)) != 0))
+        if (ok && (count != list.count ||
+                   (count > 0 && memcmp(expected, list.turns, sizeof(Turn) * static_cast<size_t>(count)) != 0)))
             abort();
     }
     free_turns(&list);

@@ -17,6 +17,10 @@ test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev xvfb xauth xdotoo
 # sources to build for Windows.
 windows_packages="g++-mingw-w64-x86-64-posix wine wine64 nsis googletest xvfb xdotool"
 
+# The fuzz targets that ./test.sh builds and runs briefly: clang, and (through
+# ensure_fuzz_packages) its runtime with libFuzzer and the sanitizers.
+fuzz_packages="clang"
+
 # Set when ensure_packages installed something: CMake must look for it again.
 packages_changed=0
 
@@ -63,4 +67,13 @@ build() {
         return 1
     fi
     grep -i -A3 'warning:' "$dir/build.log" || true
+}
+
+# clang and the runtime package named after clang's major version (libFuzzer
+# and the sanitizers' libraries), libclang-rt-14-dev on Debian 12.
+ensure_fuzz_packages() {
+    ensure_packages $fuzz_packages
+    local major
+    major="$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)"
+    ensure_packages "libclang-rt-$major-dev"
 }

@@ -20,11 +20,12 @@ void run_worker(void* prefetch) {
         p->working = k;
         p->finished = 0;
         hold.unlock();
-        const bool has_picture = compose_picture_backdrop(p->arena, *p->catalogue, k, out);
+        PictureSearch search = { k, 0 };
+        search_picture_backdrop(p->arena, *p->catalogue, &search, out, 0, &p->hurry, &p->abandon);
         hold.lock();
         p->working = 0;
         p->finished = k;
-        p->has_picture = has_picture;
+        p->search = search;
         p->done.notify_all();
     }
 }
@@ -35,8 +36,10 @@ bool start_picture_prefetch(PicturePrefetch* p, const Arena& a, const PictureCat
     p->arena = a;
     p->catalogue = catalogue;
     p->wanted = p->working = p->finished = 0;
-    p->has_picture = false;
+    p->search = PictureSearch{ 0, 0 };
     p->stopping = false;
+    p->hurry = false;
+    p->abandon = false;
     p->running = false;
     p->pixels = static_cast<uint32_t*>(malloc(arena_cells(a) * sizeof(uint32_t)));
     if (!p->pixels) return false;
@@ -55,6 +58,7 @@ void stop_picture_prefetch(PicturePrefetch* p) {
             std::lock_guard<std::mutex> hold(p->lock);
             p->stopping = true;
         }
+        p->abandon = true;
         p->wake.notify_one();
         join_worker_thread(&p->worker);
         p->running = false;
@@ -66,7 +70,8 @@ void stop_picture_prefetch(PicturePrefetch* p) {
 void prefetch_next_stage_picture(PicturePrefetch* p, int32_t stage) {
     if (!p->running || stage >= INT32_MAX) return;
     const uint64_t k = stage_picture_choice(*p->catalogue, stage + 1);
-    if (k == 0 || k == p->catalogue->picture_choice) return;
+    const PictureCatalogue& catalogue = *p->catalogue;
+    if (k == 0 || (k == catalogue.picture_choice && catalogue.picture_untried == 0)) return;
     {
         std::lock_guard<std::mutex> hold(p->lock);
         if (!p->pixels || p->wanted == k || p->working == k || p->finished == k) return;
@@ -75,36 +80,53 @@ void prefetch_next_stage_picture(PicturePrefetch* p, int32_t stage) {
     p->wake.notify_one();
 }
 
-void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage) {
+namespace {
+
+void compose_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage) {
     if (!p || !p->running || !scenery || !scenery->image.pixels) return compose_stage_picture(a, scenery, stage);
     PictureCatalogue& catalogue = scenery->catalogue;
     const uint64_t k = stage_picture_choice(catalogue, stage);
-    if (k == 0 || k == catalogue.picture_choice) return compose_stage_picture(a, scenery, stage);
+    if (k == 0 || (k == catalogue.picture_choice && catalogue.picture_untried == 0))
+        return compose_stage_picture(a, scenery, stage);
 
     std::unique_lock<std::mutex> hold(p->lock);
-    // A backdrop on its way is further along than a fresh start would be.
-    p->done.wait(hold, [p, k] { return p->working != k && p->wanted != k; });
+    // A backdrop on its way is further along than a fresh start would be; the
+    // worker finishes the picture it is at and tries no further one.
+    if (p->working == k || p->wanted == k) {
+        p->hurry = true;
+        p->done.wait(hold, [p, k] { return p->working != k && p->wanted != k; });
+        p->hurry = false;
+    }
     if (p->finished != k) {
         hold.unlock();
         return compose_stage_picture(a, scenery, stage);
     }
-    uint32_t* previous = scenery->backdrop.pixels;
-    catalogue.picture_choice = k;
-    if (p->has_picture) {
-        scenery->backdrop.pixels = p->pixels;
-        p->pixels = previous;
-    } else {
-        // Every picture failed: plain paper and no saved backdrop, as a
-        // compose on the spot would leave it.
-        scenery->backdrop.pixels = nullptr;
-        free(previous);
-    }
+    const PictureSearch search = p->search;
     p->finished = 0;
+    if (search.shown == 0) {
+        // Every picture tried failed: as a compose on the spot would leave it.
+        hold.unlock();
+        settle_picture_search(scenery, k, search);
+        paint_backdrop(a, scenery);
+        return;
+    }
+    uint32_t* previous = scenery->backdrop.pixels;
+    scenery->backdrop.pixels = p->pixels;
+    p->pixels = previous;
+    catalogue.picture_choice = k;
+    catalogue.picture_untried = 0;
+    catalogue.picture_shown = search.shown;
     // The worker's next buffer; taken once per new picture, never per frame.
     if (!p->pixels) p->pixels = static_cast<uint32_t*>(malloc(arena_cells(a) * sizeof(uint32_t)));
     hold.unlock();
-    if (scenery->backdrop.pixels)
-        memcpy(scenery->image.pixels, scenery->backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
-    else
-        paint_graph_paper(a, scenery->image.pixels);
+    memcpy(scenery->image.pixels, scenery->backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
+}
+
+}  // namespace
+
+void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage) {
+    if (!scenery) return;
+    scenery->catalogue.picture_composed_now = false;  // a new stage start
+    compose_prefetched(a, scenery, p, stage);
+    scenery->catalogue.picture_composed_now = true;
 }

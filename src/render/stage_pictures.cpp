@@ -90,6 +90,9 @@ static void release_names(PictureCatalogue* catalogue) {
     catalogue->picture_names = nullptr;
     catalogue->picture_count = 0;
     catalogue->picture_choice = 0;
+    catalogue->picture_untried = 0;
+    catalogue->picture_shown = 0;
+    catalogue->picture_composed_now = false;
     catalogue->pictures_folder[0] = '\0';
 }
 
@@ -171,14 +174,14 @@ void blend_picture(const Arena& a, uint32_t* pixels, const PicturePlacement& pla
 // Decodes catalogue entry `index` into its rectangle of the arena image.
 // False when any step fails; the rectangle may then hold part of the picture.
 static bool draw_picture(const Arena& a, uint32_t* pixels, const PictureCatalogue& catalogue, uint64_t index,
-                         PicturePlacement* place) {
+                         PicturePlacement* place, const std::atomic<bool>* stop) {
     char path[picture_path_capacity];
     if (!join_path(path, sizeof path, catalogue.pictures_folder, catalogue.picture_names[index])) return false;
     JpegPicture picture;
     if (!open_jpeg_file(&picture, path)) return false;
     *place = place_picture(a, picture.width, picture.height);
     const bool drawn = decode_jpeg_scaled(&picture, place->w, place->h, pixels + cell_index(a, place->ox, place->oy),
-                                          a.stride);
+                                          a.stride, stop);
     close_jpeg(&picture);
     return drawn;
 }
@@ -190,39 +193,76 @@ uint64_t stage_picture_choice(const PictureCatalogue& catalogue, int32_t stage) 
     return k > catalogue.picture_count ? catalogue.picture_count : k;
 }
 
-bool compose_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, uint64_t k, uint32_t* pixels) {
+bool search_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, PictureSearch* search,
+                             uint32_t* pixels, uint64_t most_tries, const std::atomic<bool>* enough,
+                             const std::atomic<bool>* stop) {
     paint_graph_paper(a, pixels);
-    for (uint64_t index = k; index-- > 0;) {
+    for (uint64_t tries = 0; search->untried > 0 && (most_tries == 0 || tries < most_tries); tries++) {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
+        if (tries > 0 && enough && enough->load(std::memory_order_relaxed)) break;
+        const uint64_t index = --search->untried;
         PicturePlacement place;
-        if (!draw_picture(a, pixels, catalogue, index, &place)) {
+        if (!draw_picture(a, pixels, catalogue, index, &place, stop)) {
             paint_graph_paper(a, pixels);  // no half-drawn picture stays
             continue;
         }
         blend_picture(a, pixels, place);
+        search->untried = 0;
+        search->shown = index + 1;
         return true;
     }
     return false;
 }
 
+static void drop_backdrop(Scenery* scenery) {
+    free(scenery->backdrop.pixels);
+    scenery->backdrop.pixels = nullptr;
+    scenery->catalogue.picture_shown = 0;
+}
+
+void settle_picture_search(Scenery* scenery, uint64_t choice, const PictureSearch& search) {
+    PictureCatalogue& catalogue = scenery->catalogue;
+    catalogue.picture_choice = choice;
+    catalogue.picture_untried = search.untried;
+    // The saved backdrop is the picture the search would try next: it is the
+    // one that decodes, and the search is over.
+    if (search.untried > 0 && scenery->backdrop.pixels && catalogue.picture_shown == search.untried) {
+        catalogue.picture_untried = 0;
+        return;
+    }
+    drop_backdrop(scenery);
+}
+
 void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
     if (!scenery || !scenery->image.pixels) return;
     PictureCatalogue& catalogue = scenery->catalogue;
-    const uint64_t k = stage_picture_choice(catalogue, stage);
-    if (k == catalogue.picture_choice) return;
-
-    free(scenery->backdrop.pixels);
-    scenery->backdrop.pixels = nullptr;
-    catalogue.picture_choice = k;
-    if (k == 0) {
-        paint_backdrop(a, scenery);
+    if (catalogue.picture_composed_now) {
+        catalogue.picture_composed_now = false;
         return;
     }
-    // NOTE: the choice is already recorded, so pictures that fail here are not
-    // tried again until a stage unlocks a different count.
-    if (!compose_picture_backdrop(a, catalogue, k, scenery->image.pixels)) return;
+    const uint64_t k = stage_picture_choice(catalogue, stage);
+    if (k == catalogue.picture_choice && catalogue.picture_untried == 0) return;
+    // NOTE: the choice is recorded before any picture is tried, so pictures that
+    // failed are not tried again until a stage unlocks a different count.
+    PictureSearch search = { k == catalogue.picture_choice ? catalogue.picture_untried : k, 0 };
+    catalogue.picture_choice = k;
+    // No picture, or the saved backdrop already shows the one to try.
+    if (search.untried == 0 || (scenery->backdrop.pixels && catalogue.picture_shown == search.untried)) {
+        if (search.untried == 0) drop_backdrop(scenery);
+        catalogue.picture_untried = 0;
+        return;
+    }
+    if (!search_picture_backdrop(a, catalogue, &search, scenery->image.pixels, 1, nullptr, nullptr)) {
+        settle_picture_search(scenery, k, search);
+        return;
+    }
+    catalogue.picture_untried = 0;
+    drop_backdrop(scenery);
     const size_t count = arena_cells(a);
     scenery->backdrop.pixels = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
-    if (scenery->backdrop.pixels) memcpy(scenery->backdrop.pixels, scenery->image.pixels, count * sizeof(uint32_t));
+    if (!scenery->backdrop.pixels) return;
+    memcpy(scenery->backdrop.pixels, scenery->image.pixels, count * sizeof(uint32_t));
+    catalogue.picture_shown = search.shown;
 }
 
 void release_pictures(Scenery* scenery) {

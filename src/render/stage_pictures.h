@@ -1,6 +1,7 @@
 // Stage pictures: JPEG files in the images folder, one per three stages, blended
 // under the graph paper.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include "core/arena.h"
@@ -16,6 +17,19 @@ struct PictureCatalogue {
     char (*picture_names)[picture_name_capacity];  // heap array of names, sorted; null when empty
     uint64_t picture_count;
     uint64_t picture_choice;  // pictures unlocked by the stage last composed, capped by the count
+    // The search for the choice's picture: indices 0 to picture_untried - 1 are
+    // still to try, the highest first (0: the search is over).
+    uint64_t picture_untried;
+    uint64_t picture_shown;   // 1 + the index of the picture in the saved backdrop; 0 for none
+    // The prefetch's compose did this stage start's work: the stage reset's own
+    // compose, which follows it, has nothing left to do (and no second decode).
+    bool picture_composed_now;
+};
+
+// A search down the catalogue for a picture that decodes.
+struct PictureSearch {
+    uint64_t untried;  // indices 0 to untried - 1 are still to try, the highest first
+    uint64_t shown;    // 1 + the index of the picture drawn; 0 while none is
 };
 
 // Where a picture of pw x ph lands in the arena: w x h pixels at (ox, oy).
@@ -60,12 +74,24 @@ void blend_picture(const Arena& a, uint32_t* pixels, const PicturePlacement& pla
 // The picture choice a stage unlocks: one picture per three stages, capped by
 // the catalogue (0: none).
 uint64_t stage_picture_choice(const PictureCatalogue& catalogue, int32_t stage);
-// The finished backdrop of picture choice k (at least 1) into pixels, laid out
-// like the arena image: graph paper under the picture k - 1, or under the next
-// lower one that decodes. False (plain paper) when none does. Reads the
-// catalogue and writes nothing but pixels, so it may run on another thread.
-bool compose_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, uint64_t k, uint32_t* pixels);
-// Brings the arena image and the saved backdrop up to date for a stage.
+// Goes on with a search: draws the finished backdrop (graph paper under the
+// picture) of the first of the untried pictures that decodes into pixels, laid
+// out like the arena image; plain paper when none does. Decodes at most
+// most_tries pictures (0: no limit), and no further one once enough reads true; stop
+// abandons a decode half-way and the search. Reads the catalogue and writes nothing but pixels
+// and the search, so it may run on another thread. True when a picture is drawn.
+bool search_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, PictureSearch* search,
+                             uint32_t* pixels, uint64_t most_tries, const std::atomic<bool>* enough,
+                             const std::atomic<bool>* stop);
+// Brings the arena image and the saved backdrop up to date for a stage. A new
+// choice shows its picture, or the next lower one that decodes; each stage start
+// decodes at most one picture, so when that one fails and the saved backdrop
+// is not already the next lower picture, the stage shows plain paper and the
+// next stage start with the same choice goes on down the catalogue.
 void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage);
+// What the stage start does with a search that ended or was cut short: the
+// drawn picture is taken by the caller; otherwise the saved backdrop stays when
+// it shows the next picture to try (the search is then over), or goes.
+void settle_picture_search(Scenery* scenery, uint64_t choice, const PictureSearch& search);
 // Tear-down: frees the names and the saved backdrop, zeroes the counts.
 void release_pictures(Scenery* scenery);

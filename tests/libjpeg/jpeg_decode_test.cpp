@@ -2,13 +2,16 @@
 // the area-average resampling against an independent reference, and clean
 // failure on damaged and hostile files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 #include "platform/jpeg.h"
+#include "support/jpeg_bombs.h"
 #include "support/jpeg_fixtures.h"
 #include "support/scratch_folder.h"
 
@@ -195,7 +198,8 @@ std::vector<uint8_t> header_only() {
     j.resize(scan_data_offset(j));
     return j;
 }
-// A few bytes that claim a picture of 60000 x 60000 (3.6 gigapixels).
+// A few bytes that claim a picture of 60000 x 60000 (3.6 gigapixels): refused
+// by the header alone.
 std::vector<uint8_t> huge_baseline() {
     std::vector<uint8_t> j = noisy_jpeg(16, 16, JpegKind::Baseline);
     set_declared_size(&j, 60000, 60000);
@@ -261,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeBad,
     testing::Values(BadCase{ "truncated_baseline", true, truncated_baseline },
                     BadCase{ "truncated_progressive", true, truncated_progressive },
                     BadCase{ "header_only", true, header_only },
-                    BadCase{ "huge_baseline", true, huge_baseline },
+                    BadCase{ "huge_baseline", false, huge_baseline },
                     BadCase{ "huge_progressive", true, huge_progressive },
                     BadCase{ "early_end_marker", true, early_end_marker },
                     BadCase{ "zero_width", false, zero_width },
@@ -270,13 +274,149 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeBad,
                     BadCase{ "empty", false, empty }),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
-TEST_F(PicturesDecodeFiles, HugeDeclaredSizeIsReportedByTheHeader) {
-    const std::vector<uint8_t> bytes = huge_baseline();
+// Pictures that claim more than any photograph, or whose coding lets a few bytes
+// stand for any amount of work, are refused by their header; the largest real
+// ones still show. The decoded ones are flat gray 128.
+struct LimitCase {
+    const char* name;
+    bool opens;
+    std::vector<uint8_t> (*make)();
+};
+
+std::vector<uint8_t> at_pixel_limit() { return flat_bomb({ BombCoding::Huffman, 16384, 16384, 1, 0, false }); }
+std::vector<uint8_t> over_pixel_limit() { return flat_bomb({ BombCoding::Huffman, 16385, 16384, 1, 0, false }); }
+// 12000 x 8400 with three full-resolution channels: 4.7 million blocks.
+std::vector<uint8_t> photo_of_100_megapixels() { return flat_bomb({ BombCoding::Huffman, 12000, 8400, 3, 0, false }); }
+// Under the pixel limit, over the block limit: three full channels of 16384 x 8200.
+std::vector<uint8_t> over_block_limit() { return flat_bomb({ BombCoding::Huffman, 16384, 8200, 3, 0, false }); }
+// The attacker's 5 KB file: 65500 x 65500 gray, restart markers, the last one
+// misnumbered so that it fails only after the whole decode.
+std::vector<uint8_t> arithmetic_with_restarts() {
+    return flat_bomb({ BombCoding::Arithmetic, 65500, 65500, 1, 8, true });
+}
+std::vector<uint8_t> arithmetic_without_restarts() {
+    return flat_bomb({ BombCoding::Arithmetic, 65500, 65500, 1, 0, false });
+}
+std::vector<uint8_t> arithmetic_small() { return flat_bomb({ BombCoding::Arithmetic, 64, 48, 3, 0, false }); }
+std::vector<uint8_t> metadata_at_limit() { return padded_header_jpeg(jpeg_max_header_bytes - 256); }
+std::vector<uint8_t> metadata_over_limit() { return padded_header_jpeg(jpeg_max_header_bytes); }
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class PicturesDecodeLimits : public PicturesDecodeFiles, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(PicturesDecodeLimits, HeaderRefusesOrThePictureShows) {
+    const LimitCase& c = GetParam();
+    const std::vector<uint8_t> bytes = c.make();
+    const std::string path = folder + "/limit.jpg";
+    ASSERT_TRUE(write_bytes(path, bytes));
+    for (int from_file = 0; from_file < 2; from_file++) {
+        JpegPicture picture;
+        const bool opened = from_file ? open_jpeg_file(&picture, path.c_str())
+                                      : open_jpeg_memory(&picture, bytes.data(), bytes.size());
+        ASSERT_EQ(opened, c.opens) << (from_file ? "file" : "memory");
+        if (!opened) {
+            EXPECT_EQ(picture.decoder, nullptr);
+            continue;
+        }
+        std::vector<uint32_t> out(40 * 30, 0);
+        EXPECT_TRUE(decode_jpeg_scaled(&picture, 40, 30, out.data(), 40)) << (from_file ? "file" : "memory");
+        close_jpeg(&picture);
+        for (uint32_t p : out) ASSERT_EQ(p, 0x00808080u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeLimits,
+    testing::Values(LimitCase{ "at_pixel_limit", true, at_pixel_limit },
+                    LimitCase{ "over_pixel_limit", false, over_pixel_limit },
+                    LimitCase{ "photo_of_100_megapixels", true, photo_of_100_megapixels },
+                    LimitCase{ "over_block_limit", false, over_block_limit },
+                    LimitCase{ "arithmetic_with_restarts", false, arithmetic_with_restarts },
+                    LimitCase{ "arithmetic_without_restarts", false, arithmetic_without_restarts },
+                    LimitCase{ "arithmetic_small", false, arithmetic_small },
+                    LimitCase{ "metadata_at_limit", true, metadata_at_limit },
+                    LimitCase{ "metadata_over_limit", false, metadata_over_limit }),
+    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// A progressive picture whose scans walk its blocks again and again: as many
+// walks as real pictures take decode, beyond the limit the decode gives up.
+TEST(PicturesDecodeWork, ScansMayWalkThePictureOnlySoOften) {
+    const struct {
+        int ac_scans;  // on top of the one DC scan
+        bool decodes;
+    } cases[] = { { 1, true }, { static_cast<int>(jpeg_max_block_walks) - 1, true },
+                  { static_cast<int>(jpeg_max_block_walks), false }, { 400, false } };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = many_scans_bomb(512, 256, c.ac_scans);
+        JpegPicture picture;
+        ASSERT_TRUE(open_jpeg_memory(&picture, bytes.data(), bytes.size())) << c.ac_scans;
+        std::vector<uint32_t> out(32 * 16);
+        EXPECT_EQ(decode_jpeg_scaled(&picture, 32, 16, out.data(), 32), c.decodes) << c.ac_scans << " scans";
+        close_jpeg(&picture);
+    }
+}
+
+// The stop flag abandons a decode; without it (or while false) the same decode succeeds.
+TEST(PicturesDecodeWork, AStoppedDecodeGivesUp) {
+    const std::vector<uint8_t> bytes = flat_bomb({ BombCoding::Huffman, 2048, 2048, 1, 0, false });
+    for (bool stop : { false, true }) {
+        const std::atomic<bool> flag(stop);
+        JpegPicture picture;
+        ASSERT_TRUE(open_jpeg_memory(&picture, bytes.data(), bytes.size()));
+        std::vector<uint32_t> out(64 * 64);
+        EXPECT_EQ(decode_jpeg_scaled(&picture, 64, 64, out.data(), 64, &flag), !stop);
+        close_jpeg(&picture);
+    }
+}
+
+// A file of 20 GB that begins like a JPEG and holds nothing but a hole before a
+// frame header at its very end: refused after the header limit, not read through.
+TEST_F(PicturesDecodeFiles, ASparseGiantIsNotReadThrough) {
+    const std::string path = folder + "/x.jpg";
+    const std::vector<uint8_t> tail = padded_header_jpeg(0);
+    ASSERT_TRUE(write_bytes(path, { 0xFF, 0xD8 }));
+    const off_t hole = off_t(20) << 30;
+    ASSERT_EQ(truncate(path.c_str(), hole), 0);
+    FILE* f = fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fseeko(f, hole, SEEK_SET), 0);
+    ASSERT_EQ(fwrite(tail.data() + 2, 1, tail.size() - 2, f), tail.size() - 2);
+    ASSERT_EQ(fclose(f), 0);
     JpegPicture picture;
-    ASSERT_TRUE(open_jpeg_memory(&picture, bytes.data(), bytes.size()));
-    EXPECT_EQ(picture.width, 60000u);
-    EXPECT_EQ(picture.height, 60000u);
-    close_jpeg(&picture);
+    EXPECT_FALSE(open_jpeg_file(&picture, path.c_str()));
+    EXPECT_EQ(picture.decoder, nullptr);
+}
+
+// Peak resident memory (KB) of a child that decodes the file to w x h, or of one
+// that only waits when path is empty; -1 when the child failed.
+long child_peak_kb(const std::string& path, int w, int h) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (path.empty()) _exit(0);
+        static uint32_t out[700 * 500];
+        JpegPicture picture;
+        if (!open_jpeg_file(&picture, path.c_str())) _exit(1);
+        const bool decoded = decode_jpeg_scaled(&picture, w, h, out, w);
+        close_jpeg(&picture);
+        _exit(decoded && out[0] == 0x00808080u && out[w * h - 1] == 0x00808080u ? 0 : 2);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+// A 60-megapixel picture (a whole 32-bit image of it would take 240 MB) shows,
+// and its decode holds a band of rows, not the picture: a few megabytes.
+TEST_F(PicturesDecodeFiles, SixtyMegapixelsDecodeInBoundedMemory) {
+    const std::string path = folder + "/sixty.jpg";
+    ASSERT_TRUE(write_bytes(path, flat_bomb({ BombCoding::Huffman, 9487, 6325, 3, 0, false })));
+    const long idle = child_peak_kb("", 0, 0);
+    const long busy = child_peak_kb(path, 697, 465);
+    ASSERT_GT(idle, 0);
+    ASSERT_GT(busy, 0) << "the picture did not decode";
+    EXPECT_LT(busy - idle, 32 * 1024) << "KB added by the decode";
 }
 
 // Segments longer than the file source's buffer are skipped across several reads.

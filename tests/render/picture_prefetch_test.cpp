@@ -11,6 +11,7 @@
 #include <vector>
 #include "render/picture_prefetch.h"
 #include "render/scenery.h"
+#include "render/stage_backdrop.h"
 #include "render/stage_pictures.h"
 #include "support/jpeg_fixtures.h"
 #include "support/scratch_folder.h"
@@ -132,6 +133,32 @@ TEST_F(PicturePrefetchTest, WithEveryPictureBrokenThePaperStaysPlain) {
         EXPECT_EQ(ahead.scenery.backdrop.pixels, nullptr);
         prefetch_next_stage_picture(&prefetch, stage);
     }
+}
+
+// The game's stage start: the prefetch's compose, then the stage reset's own
+// (lay_out_backdrop). Together they decode one picture at most; the worker goes
+// on down the catalogue meanwhile, and the next start takes what it found.
+TEST_F(PicturePrefetchTest, AStageStartDecodesOnePictureAndTheWorkerGoesOn) {
+    std::vector<uint8_t> broken = encode_jpeg(gradient(300, 200, 10), 300, 200, JpegKind::Baseline, 90);
+    broken.resize(scan_data_offset(broken) + 3);
+    put("a.jpg", encode_jpeg(gradient(300, 200, 11), 300, 200, JpegKind::Baseline, 90));
+    for (const char* name : { "b.jpg", "c.jpg", "d.jpg" }) put(name, broken);
+    open_sides();
+    PictureCatalogue& catalogue = ahead.scenery.catalogue;
+    compose_stage_picture_prefetched(arena, &ahead.scenery, &prefetch, 10);
+    lay_out_backdrop(arena, &ahead.scenery, 10);
+    EXPECT_EQ(catalogue.picture_untried, 3u) << "d alone is tried";
+    EXPECT_EQ(ahead.scenery.backdrop.pixels, nullptr);
+    prefetch_next_stage_picture(&prefetch, 10);  // stage 11 has the same choice, its search not over
+    settle();
+    compose_stage_picture_prefetched(arena, &ahead.scenery, &prefetch, 11);
+    lay_out_backdrop(arena, &ahead.scenery, 11);
+    EXPECT_EQ(catalogue.picture_untried, 0u);
+    EXPECT_EQ(catalogue.picture_shown, 1u) << "a, found by the worker";
+    // The same as composing a on the spot.
+    compose_stage_picture(arena, &spot.scenery, 1);
+    paint_backdrop(arena, &spot.scenery);
+    EXPECT_TRUE(ahead.image == spot.image);
 }
 
 TEST_F(PicturePrefetchTest, StopsWhileWorkingAndAgainAndWithoutAStart) {

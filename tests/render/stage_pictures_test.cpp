@@ -230,6 +230,46 @@ TEST_F(PicturesStage, EachPictureServesThreeStagesAndABrokenOneFallsBack) {
     }
 }
 
+// A stage start decodes at most one picture, however many fail below it: the
+// stage then shows plain paper, and each later start with the same choice tries
+// the next lower picture. A picture repaired on disk before its turn proves
+// that it was not tried earlier.
+TEST_F(PicturesStage, AStageStartDecodesOnePictureAndTheSearchGoesOnAtTheNext) {
+    std::vector<uint8_t> broken = solid_jpeg(white, 300, 200);
+    broken.resize(scan_data_offset(broken) + 3);
+    put("a.jpg", solid_jpeg(black, 300, 200));
+    for (const char* name : { "b.jpg", "c.jpg", "d.jpg" }) put(name, broken);
+    scan_pictures(&scenery.catalogue, folder.c_str());
+    ASSERT_EQ(scenery.catalogue.picture_count, 4u);
+
+    struct Step {
+        int32_t stage;
+        const char* repair;  // made a good white picture before this start
+        Shown shown;
+        uint64_t untried;    // pictures left to try for the choice afterwards
+    };
+    const Step steps[] = {
+        { 10, nullptr, Paper, 3 },  // d fails; c, b and a wait
+        { 11, "c.jpg", White, 0 },  // c, repaired meanwhile, is the next one tried
+        { 12, nullptr, White, 0 },  // found: restored by copy
+        { 1, nullptr, Black, 0 },
+        { 10, nullptr, Paper, 3 },  // d fails again: one decode, so c waits
+        { 11, nullptr, White, 0 },
+        { 4, nullptr, Paper, 1 },   // b fails; a is not the saved backdrop (c is)
+        { 5, nullptr, Black, 0 },
+        { 7, nullptr, White, 0 },
+    };
+    for (const Step& s : steps) {
+        if (s.repair) put(s.repair, solid_jpeg(white, 300, 200));
+        image.assign(image.size(), 0x00123456u);
+        compose_stage_picture(arena, &scenery, s.stage);
+        paint_backdrop(arena, &scenery);
+        EXPECT_EQ(shown_at_centre(pixel(305, 145)), s.shown) << "stage " << s.stage;
+        EXPECT_EQ(scenery.catalogue.picture_untried, s.untried) << "stage " << s.stage;
+        EXPECT_EQ(pixel(0, 0), border_colour) << "stage " << s.stage;
+    }
+}
+
 TEST_F(PicturesStage, OnePictureIsComposedOnceThenRestoredByCopy) {
     put("only.jpg", solid_jpeg(black, 64, 64));
     scan_pictures(&scenery.catalogue, folder.c_str());

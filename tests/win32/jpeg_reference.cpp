@@ -40,6 +40,9 @@ constexpr Case cases[] = {
     { "gray", JpegKind::Gray, 320, 200, 101, 63 },
     { "cmyk", JpegKind::Cmyk, 200, 160, 90, 72 },
     { "progressive", JpegKind::Progressive, 480, 360, 200, 150 },
+    // Over 42 megapixels: a whole 32-bit image of it would pass 160 MB. Onto the
+    // arena of a 1920 x 1080 screen, as the game shows it.
+    { "sixty-megapixels", JpegKind::Baseline, 9487, 6325, 697, 465 },
 };
 
 bool write_case(FILE* list, const std::string& folder, const Case& c) {
@@ -61,7 +64,7 @@ bool write_case(FILE* list, const std::string& folder, const Case& c) {
     return true;
 }
 
-// A header that declares a picture beyond the decoder's caps.
+// A header that declares a picture beyond the decoder's limits.
 bool write_oversized(FILE* list, const std::string& folder) {
     std::vector<uint8_t> jpeg = solid_jpeg(0x336699, 16, 16);
     if (!set_declared_size(&jpeg, 20000, 20000) || !write_bytes(folder + "/oversized.jpg", jpeg)) return false;

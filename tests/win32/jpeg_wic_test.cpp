@@ -7,7 +7,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <windows.h>
+#include <psapi.h>
 #include "platform/jpeg.h"
+#include "support/jpeg_bombs.h"
 
 namespace {
 
@@ -88,7 +91,12 @@ TEST(Win32Jpeg, DecodesAsTheLinuxBuildWithinAFewLevels) {
     for (const ReferenceCase& c : cases) {
         SCOPED_TRACE(c.file);
         JpegPicture picture;
-        ASSERT_TRUE(open_jpeg_file(&picture, (reference_folder() + c.file).c_str()));
+        const bool opened = open_jpeg_file(&picture, (reference_folder() + c.file).c_str());
+        if (c.reference == "-" && !opened) {
+            EXPECT_EQ(picture.decoder, nullptr);
+            continue;  // refused by its header, as on Linux
+        }
+        ASSERT_TRUE(opened);
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
         // A margin column either side shows that nothing is written outside w x h.
@@ -100,7 +108,7 @@ TEST(Win32Jpeg, DecodesAsTheLinuxBuildWithinAFewLevels) {
         close_jpeg(&picture);
         EXPECT_EQ(picture.decoder, nullptr);
         if (c.reference == "-") {
-            EXPECT_FALSE(decoded) << "beyond the caps";
+            EXPECT_FALSE(decoded) << "beyond the limits";
             continue;
         }
         ASSERT_TRUE(decoded);
@@ -136,6 +144,71 @@ TEST(Win32Jpeg, PicturesInMemoryOpenAsFromFiles) {
     EXPECT_TRUE(decode_jpeg_scaled(&picture, 16, 8, out.data(), 16));
     close_jpeg(&picture);
     close_jpeg(&picture);  // twice is harmless
+}
+
+// What the Linux decoder refuses by its header is refused before WIC sees it
+// (Wine's WIC would decode a gigapixel claim in full when opening it); what it
+// shows, WIC shows.
+TEST(Win32Jpeg, HeaderLimitsAsOnLinux) {
+    const struct {
+        const char* name;
+        bool opens;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        { "arithmetic_with_restarts", false, flat_bomb({ BombCoding::Arithmetic, 65500, 65500, 1, 8, true }) },
+        { "arithmetic_small", false, flat_bomb({ BombCoding::Arithmetic, 64, 48, 3, 0, false }) },
+        { "over_pixel_limit", false, flat_bomb({ BombCoding::Huffman, 16385, 16384, 1, 0, false }) },
+        { "over_block_limit", false, flat_bomb({ BombCoding::Huffman, 16384, 8200, 3, 0, false }) },
+        { "metadata_over_limit", false, padded_header_jpeg(jpeg_max_header_bytes) },
+        { "metadata_at_limit", true, padded_header_jpeg(jpeg_max_header_bytes - 256) },
+        { "flat_with_restarts", true, flat_bomb({ BombCoding::Huffman, 640, 480, 3, 4, false }) },
+    };
+    for (const auto& c : cases) {
+        JpegPicture picture;
+        ASSERT_EQ(open_jpeg_memory(&picture, c.bytes.data(), c.bytes.size()), c.opens) << c.name;
+        if (!c.opens) continue;
+        std::vector<uint32_t> out(40 * 30, 0);
+        EXPECT_TRUE(decode_jpeg_scaled(&picture, 40, 30, out.data(), 40)) << c.name;
+        close_jpeg(&picture);
+        for (uint32_t p : out) ASSERT_EQ(p, 0x00808080u) << c.name;
+    }
+}
+
+// The process's peak working set, in bytes.
+size_t peak_working_set() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
+}
+
+size_t working_set() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+}
+
+// The 60-megapixel picture goes through the converter a band of rows at a time:
+// the peak grows by what WIC's decoder holds (Wine's: the whole frame at 3
+// bytes a pixel) and little more, never by a whole 32-bit image (240 MB) on top.
+// Run in a process of its own (wine_tests.sh does), so that the peak before is
+// this test's own.
+TEST(Win32JpegMemory, SixtyMegapixelsDecodeInBands) {
+    const size_t before = peak_working_set();
+    ASSERT_GT(before, 0u) << "no working-set figures";
+    if (before > working_set() + (64u << 20)) GTEST_SKIP() << "an earlier test raised the peak: run this one alone";
+    JpegPicture picture;
+    ASSERT_TRUE(open_jpeg_file(&picture, (reference_folder() + "sixty-megapixels.jpg").c_str()));
+    const uint64_t pixels = static_cast<uint64_t>(picture.width) * picture.height;
+    EXPECT_GE(pixels, 60000000u);
+    std::vector<uint32_t> out(697 * 465);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(decode_jpeg_scaled(&picture, 697, 465, out.data(), 697));
+    const ULONGLONG took = GetTickCount64() - start;
+    close_jpeg(&picture);
+    const size_t grown = peak_working_set() - before;
+    printf("sixty-megapixels: decode %llu ms, peak working set grew by %.1f MB\n", took,
+           static_cast<double>(grown) / (1 << 20));
+    EXPECT_LE(grown, 3 * pixels + (64u << 20));
 }
 
 // A BMP, which WIC would decode, two bytes of a JPEG, nothing, a folder and a

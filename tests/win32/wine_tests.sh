@@ -60,11 +60,18 @@ mkdir -p "$work/jpeg"
 mkdir -p "$work/Zoë"
 cp "$win/wimbo-win32-tests.exe" "$work/Zoë/"
 WIMBO_GAME_EXE=$(win_path "$win/WimboDash.exe") WIMBO_JPEG_REFERENCE=$(win_path "$work/jpeg") \
-    timeout 300 wine "$work/Zoë/wimbo-win32-tests.exe" \
+    timeout 300 wine "$work/Zoë/wimbo-win32-tests.exe" --gtest_filter=-Win32JpegMemory.* \
     >"$work/unit.log" 2>&1
 status=$?
 grep -E "largest difference|FAILED|Failure" "$work/unit.log" | tr -d '\r'
 result "backend unit tests (from a folder named Zoë)" $status "(see $work/unit.log)"
+# The peak memory of a 60-megapixel decode, in a process of its own.
+WIMBO_JPEG_REFERENCE=$(win_path "$work/jpeg") timeout 300 wine "$work/Zoë/wimbo-win32-tests.exe" \
+    --gtest_filter=Win32JpegMemory.* >"$work/memory.log" 2>&1
+status=$?
+grep -q "\[  PASSED  \] 1 test" "$work/memory.log" || status=1
+grep -E "sixty-megapixels:|FAILED|Failure|SKIPPED" "$work/memory.log" | tr -d '\r'
+result "a 60-megapixel picture decodes in bands (peak memory)" $status "(see $work/memory.log)"
 
 # --- The programs import only DLLs every Windows 10 and 11 has.
 for exe in WimboDash.exe wimbo-lab.exe; do

@@ -20,6 +20,7 @@
 // destructor and read no local changed after setjmp once the jump has landed,
 // so the jump skips nothing C++ would unwind. Every buffer of a decode comes from
 // libjpeg's own image pool, which jpeg_destroy_decompress frees in close_jpeg.
+// The source and the progress monitor jump the same way, from inside the library.
 
 // A hostile progressive file can repeat scans that each walk the whole image;
 // real pictures use about ten.
@@ -34,10 +35,18 @@ struct JpegDecoder {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr errors;
     jpeg_progress_mgr progress;
-    jpeg_source_mgr source;  // for files; pictures in memory use jpeg_mem_src
+    jpeg_source_mgr source;
     jmp_buf jump;
-    int fd;              // -1 for a picture in memory
-    bool decoded;        // libjpeg decodes a header's image only once
+    int fd;                  // -1 for a picture in memory
+    const uint8_t* data;     // a picture in memory, handed over from offset on
+    size_t size, offset;
+    uint64_t bytes_read;     // handed to libjpeg so far, skipped bytes included
+    uint64_t byte_limit;     // the header's limit while it is read, then the whole file's
+    uint64_t image_blocks;   // blocks of every channel of the picture
+    uint64_t walked_blocks;  // blocks the scans seen so far walk
+    int counted_scans;
+    const std::atomic<bool>* stop;  // the decode's caller gives up when it reads true
+    bool decoded;            // libjpeg decodes a header's image only once
     AreaAverage resampler;
     JOCTET buffer[file_buffer_size];
 };
@@ -67,21 +76,60 @@ static void on_message(j_common_ptr c, int level) {
 
 static void on_output(j_common_ptr) {}
 
-static void on_progress(j_common_ptr c) {
-    if (c->is_decompressor && reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > max_scans)
-        on_error_exit(c);
+static bool stopped(const JpegDecoder* d) { return d->stop && d->stop->load(std::memory_order_relaxed); }
+
+// Blocks the current scan walks: one channel's blocks, or whole MCUs of several.
+static uint64_t blocks_in_scan(const jpeg_decompress_struct& c) {
+    if (c.comps_in_scan == 1)
+        return static_cast<uint64_t>(c.cur_comp_info[0]->width_in_blocks) * c.cur_comp_info[0]->height_in_blocks;
+    const uint64_t mcu_w = 8 * static_cast<uint64_t>(c.max_h_samp_factor);
+    const uint64_t mcu_h = 8 * static_cast<uint64_t>(c.max_v_samp_factor);
+    const uint64_t mcus = (c.image_width + mcu_w - 1) / mcu_w * ((c.image_height + mcu_h - 1) / mcu_h);
+    uint64_t per_mcu = 0;
+    for (int i = 0; i < c.comps_in_scan; i++)
+        per_mcu += static_cast<uint64_t>(c.cur_comp_info[i]->h_samp_factor) * c.cur_comp_info[i]->v_samp_factor;
+    return mcus * per_mcu;
 }
 
-// The file source: the library pulls the file through our buffer.
+// Counts each scan's walk when it starts, before any of its blocks is decoded.
+static bool within_walks(JpegDecoder* d) {
+    const jpeg_decompress_struct& c = d->cinfo;
+    if (c.input_scan_number > max_scans) return false;
+    if (c.input_scan_number != d->counted_scans) {
+        d->counted_scans = c.input_scan_number;
+        d->walked_blocks += blocks_in_scan(c);
+    }
+    return d->walked_blocks <= jpeg_max_block_walks * d->image_blocks;
+}
+
+// Called once per row, and once per block row of each scan a progressive
+// picture takes in.
+static void on_progress(j_common_ptr c) {
+    JpegDecoder* d = static_cast<JpegDecoder*>(c->client_data);
+    if (stopped(d) || !within_walks(d)) on_error_exit(c);
+}
+
+// The source: the file through our buffer, or the memory in pieces of the same
+// size, so that both count what they hand over against the byte limit.
 static void on_init_source(j_decompress_ptr) {}
 static void on_term_source(j_decompress_ptr) {}
 
 static boolean on_fill_input(j_decompress_ptr c) {
     JpegDecoder* d = static_cast<JpegDecoder*>(c->client_data);
-    ssize_t n;
-    do {
-        n = read(d->fd, d->buffer, file_buffer_size);
-    } while (n < 0 && errno == EINTR);
+    if (stopped(d) || d->bytes_read >= d->byte_limit) on_error_exit(reinterpret_cast<j_common_ptr>(c));
+    const uint64_t left = d->byte_limit - d->bytes_read;
+    const size_t most = left < file_buffer_size ? static_cast<size_t>(left) : file_buffer_size;
+    ssize_t n = 0;
+    if (d->fd >= 0) {
+        do {
+            n = read(d->fd, d->buffer, most);
+        } while (n < 0 && errno == EINTR);
+        d->source.next_input_byte = d->buffer;
+    } else {
+        n = static_cast<ssize_t>(d->size - d->offset < most ? d->size - d->offset : most);
+        d->source.next_input_byte = d->data + d->offset;
+        d->offset += static_cast<size_t>(n);
+    }
     if (n <= 0) {
         // A file that ends (or fails) before its end-of-image marker is damaged;
         // on_message turns this warning into the failure.
@@ -91,7 +139,7 @@ static boolean on_fill_input(j_decompress_ptr c) {
         d->source.bytes_in_buffer = 2;
         return TRUE;
     }
-    d->source.next_input_byte = d->buffer;
+    d->bytes_read += static_cast<uint64_t>(n);
     d->source.bytes_in_buffer = static_cast<size_t>(n);
     return TRUE;
 }
@@ -108,22 +156,19 @@ static void on_skip_input(j_decompress_ptr c, long count) {
 }
 
 // Jump target (see the note at the top).
-static bool read_header(JpegDecoder* d, const uint8_t* data, size_t size) {
+static bool read_header(JpegDecoder* d) {
     if (setjmp(d->jump)) return false;
     jpeg_create_decompress(&d->cinfo);
     d->cinfo.progress = &d->progress;
-    if (d->fd >= 0) {
-        d->source.init_source = on_init_source;
-        d->source.fill_input_buffer = on_fill_input;
-        d->source.skip_input_data = on_skip_input;
-        d->source.resync_to_restart = jpeg_resync_to_restart;
-        d->source.term_source = on_term_source;
-        d->source.next_input_byte = nullptr;
-        d->source.bytes_in_buffer = 0;
-        d->cinfo.src = &d->source;
-    } else {
-        jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
-    }
+    d->source.init_source = on_init_source;
+    d->source.fill_input_buffer = on_fill_input;
+    d->source.skip_input_data = on_skip_input;
+    d->source.resync_to_restart = jpeg_resync_to_restart;
+    d->source.term_source = on_term_source;
+    d->source.next_input_byte = nullptr;
+    d->source.bytes_in_buffer = 0;
+    d->cinfo.src = &d->source;
+    d->byte_limit = jpeg_max_header_bytes;
     jpeg_read_header(&d->cinfo, TRUE);
     return true;
 }
@@ -139,6 +184,19 @@ static bool supported_colour_space(const jpeg_decompress_struct& c) {
     }
 }
 
+// The header's claims against the limits: size, blocks, and a coding whose data
+// can be nearly nothing per block.
+static bool within_limits(JpegDecoder* d) {
+    const jpeg_decompress_struct& c = d->cinfo;
+    if (c.image_width == 0 || c.image_height == 0 || c.arith_code ||
+        static_cast<uint64_t>(c.image_width) * c.image_height > jpeg_max_pixels)
+        return false;
+    d->image_blocks = 0;
+    for (int i = 0; i < c.num_components; i++)
+        d->image_blocks += static_cast<uint64_t>(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks;
+    return d->image_blocks <= jpeg_max_blocks && within_walks(d);
+}
+
 static bool open_decoder(JpegPicture* picture, int fd, const uint8_t* data, size_t size) {
     picture->decoder = nullptr;
     picture->width = 0;
@@ -149,6 +207,8 @@ static bool open_decoder(JpegPicture* picture, int fd, const uint8_t* data, size
         return false;
     }
     d->fd = fd;
+    d->data = data;
+    d->size = data ? size : 0;
     // jpeg_create_decompress keeps err and client_data and clears the rest;
     // destroying a decoder whose creation failed half-way is harmless.
     d->cinfo.err = jpeg_std_error(&d->errors);
@@ -158,11 +218,11 @@ static bool open_decoder(JpegPicture* picture, int fd, const uint8_t* data, size
     d->cinfo.client_data = d;
     d->progress.progress_monitor = on_progress;
     picture->decoder = d;
-    if (!read_header(d, data, size) || !supported_colour_space(d->cinfo) ||
-        d->cinfo.image_width == 0 || d->cinfo.image_height == 0) {
+    if (!read_header(d) || !supported_colour_space(d->cinfo) || !within_limits(d)) {
         close_jpeg(picture);
         return false;
     }
+    d->byte_limit = jpeg_max_bytes;
     picture->width = d->cinfo.image_width;
     picture->height = d->cinfo.image_height;
     return true;
@@ -253,13 +313,17 @@ static bool decode_rows(JpegDecoder* d, int32_t w, int32_t h, uint32_t* out, int
     return d->resampler.dst_row == h;
 }
 
-bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* out, int64_t out_stride) {
+bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* out, int64_t out_stride,
+                        const std::atomic<bool>* stop) {
     JpegDecoder* d = picture->decoder;
     if (!d || d->decoded || w < 1 || h < 1 || w > jpeg_max_decoded_side || h > jpeg_max_decoded_side ||
         out_stride < w)
         return false;
     d->decoded = true;
-    return decode_rows(d, w, h, out, out_stride);
+    d->stop = stop;
+    const bool decoded = decode_rows(d, w, h, out, out_stride);
+    d->stop = nullptr;
+    return decoded;
 }
 
 void close_jpeg(JpegPicture* picture) {

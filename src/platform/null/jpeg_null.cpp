@@ -11,6 +11,6 @@ bool open_jpeg_memory(JpegPicture* picture, const uint8_t*, size_t) {
     return false;
 }
 
-bool decode_jpeg_scaled(JpegPicture*, int32_t, int32_t, uint32_t*, int64_t) { return false; }
+bool decode_jpeg_scaled(JpegPicture*, int32_t, int32_t, uint32_t*, int64_t, const std::atomic<bool>*) { return false; }
 
 void close_jpeg(JpegPicture* picture) { *picture = JpegPicture{}; }

@@ -63,7 +63,8 @@ void start_area_average(AreaAverage* a, void* memory, int32_t sw, int32_t sh, in
 }
 
 // Bounds: a row sum is at most 255 * sw and a gathered sum at most 255 * sw * sh,
-// which the 16384-pixel cap on both keeps within 32 and 64 bits.
+// which sides of at most 65535 and sw * sh of at most 2^28 keep within 32 and
+// 64 bits.
 void add_area_average_row(AreaAverage* a, const uint8_t* rgb, uint32_t* out, int64_t out_stride) {
     uint32_t* row_sums = a->row_sums;
     memset(row_sums, 0, 3 * static_cast<size_t>(a->w) * sizeof(uint32_t));

@@ -23,7 +23,8 @@ struct AreaAverage {
 
 // Bytes of memory (8-byte aligned) the tables of a resampling from sw to w columns take.
 size_t area_average_bytes(int32_t sw, int32_t w);
-// Sets up sw x sh -> w x h (every side 1 to 16384, so every sum fits its type) in
+// Sets up sw x sh -> w x h (sides 1 to 65535, sw * sh and w at most 2^28 and
+// 16384, so every sum fits its type and every division is exact) in
 // memory of area_average_bytes(sw, w) bytes, which must outlive the resampling.
 void start_area_average(AreaAverage* a, void* memory, int32_t sw, int32_t sh, int32_t w, int32_t h);
 // Adds the next source row (sw pixels of R, G, B bytes); writes every target row

@@ -21,7 +21,8 @@ struct JpegDecoder {
 
 namespace {
 
-// Rows converted per CopyPixels call: a few hundred kilobytes at most.
+// Rows converted per CopyPixels call: a band of a few hundred kilobytes (one
+// row when a row alone is larger).
 constexpr size_t strip_bytes = 256 * 1024;
 constexpr size_t wide_path_capacity = 32768;
 
@@ -60,6 +61,105 @@ bool finish_open(JpegPicture* picture) {
     return true;
 }
 
+// The bytes of a file or of memory, read in order through a small buffer.
+struct ByteReader {
+    HANDLE file;          // INVALID_HANDLE_VALUE for memory
+    const uint8_t* data;  // memory, or the buffer a file is read into
+    size_t size, next;
+    uint64_t taken;       // bytes handed out so far
+    uint8_t* buffer;
+};
+
+constexpr size_t reader_buffer_size = 64 * 1024;
+
+// The next byte, or -1 at the end or past the header's byte limit.
+int next_byte(ByteReader* r) {
+    if (r->taken >= jpeg_max_header_bytes) return -1;
+    if (r->next == r->size) {
+        DWORD got = 0;
+        if (r->file == INVALID_HANDLE_VALUE || !ReadFile(r->file, r->buffer, reader_buffer_size, &got, nullptr) ||
+            got == 0)
+            return -1;
+        r->data = r->buffer;
+        r->size = got;
+        r->next = 0;
+    }
+    r->taken++;
+    return r->data[r->next++];
+}
+
+int next_word(ByteReader* r) {
+    const int high = next_byte(r);
+    const int low = next_byte(r);
+    return high < 0 || low < 0 ? -1 : high << 8 | low;
+}
+
+// The frame header's claims against the limits the Linux decoder applies, read
+// from the markers before the first scan, so that WIC (which decodes the whole
+// picture when it opens it, under Wine) never sees a picture the Linux build
+// refuses by its header: gigapixel claims, arithmetic coding, endless metadata.
+bool frame_within_limits(ByteReader* r) {
+    if (next_byte(r) != 0xFF || next_byte(r) != 0xD8) return false;
+    bool frame = false;
+    for (;;) {
+        int marker = next_byte(r);
+        while (marker >= 0 && marker != 0xFF) marker = next_byte(r);  // stray bytes, as libjpeg skips them
+        while (marker == 0xFF) marker = next_byte(r);                  // fill bytes
+        if (marker < 0 || marker == 0xD9) return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (marker == 0xDA) return frame;
+        const int length = next_word(r);
+        if (length < 2) return false;
+        const bool is_frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!is_frame) {
+            for (int i = 2; i < length; i++)
+                if (next_byte(r) < 0) return false;
+            continue;
+        }
+        // SOF9 and above code arithmetically; so do SOF10, 11, 13, 14 and 15.
+        if (frame || marker >= 0xC9) return false;
+        frame = true;
+        next_byte(r);  // precision
+        const int height = next_word(r), width = next_word(r), count = next_byte(r);
+        if (height <= 0 || width <= 0 || count <= 0 || count > 4 || length != 8 + 3 * count ||
+            static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > jpeg_max_pixels)
+            return false;
+        int h[4], v[4], h_max = 1, v_max = 1;
+        for (int i = 0; i < count; i++) {
+            next_byte(r);  // component id
+            const int sampling = next_byte(r);
+            next_byte(r);  // quantisation table
+            h[i] = sampling >> 4;
+            v[i] = sampling & 15;
+            if (sampling < 0 || h[i] < 1 || h[i] > 4 || v[i] < 1 || v[i] > 4) return false;
+            h_max = h[i] > h_max ? h[i] : h_max;
+            v_max = v[i] > v_max ? v[i] : v_max;
+        }
+        uint64_t blocks = 0;
+        for (int i = 0; i < count; i++) {
+            const uint64_t across = (static_cast<uint64_t>(width) * h[i] + 8 * h_max - 1) / (8 * h_max);
+            const uint64_t down = (static_cast<uint64_t>(height) * v[i] + 8 * v_max - 1) / (8 * v_max);
+            blocks += across * down;
+        }
+        if (blocks > jpeg_max_blocks) return false;
+    }
+}
+
+bool file_within_limits(const wchar_t* path) {
+    ByteReader r = { CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr),
+                     nullptr, 0, 0, 0, static_cast<uint8_t*>(malloc(reader_buffer_size)) };
+    const bool ok = r.file != INVALID_HANDLE_VALUE && r.buffer && frame_within_limits(&r);
+    if (r.file != INVALID_HANDLE_VALUE) CloseHandle(r.file);
+    free(r.buffer);
+    return ok;
+}
+
+bool memory_within_limits(const uint8_t* data, size_t size) {
+    ByteReader r = { INVALID_HANDLE_VALUE, data, size, 0, 0, nullptr };
+    return frame_within_limits(&r);
+}
+
 bool regular_file(const wchar_t* path) {
     const DWORD attributes = GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
@@ -70,7 +170,8 @@ bool regular_file(const wchar_t* path) {
 bool open_jpeg_file(JpegPicture* picture, const char* path) {
     *picture = JpegPicture{ nullptr, 0, 0 };
     wchar_t* wide = static_cast<wchar_t*>(malloc(wide_path_capacity * sizeof(wchar_t)));
-    bool ok = wide && utf8_to_wide_path(path, wide, wide_path_capacity) && regular_file(wide);
+    bool ok = wide && utf8_to_wide_path(path, wide, wide_path_capacity) && regular_file(wide) &&
+              file_within_limits(wide);
     if (ok) picture->decoder = new_decoder();
     ok = ok && picture->decoder &&
          SUCCEEDED(picture->decoder->factory->CreateDecoderFromFilename(
@@ -85,7 +186,7 @@ bool open_jpeg_file(JpegPicture* picture, const char* path) {
 
 bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
     *picture = JpegPicture{ nullptr, 0, 0 };
-    if (!data || size == 0 || size > 0xFFFFFFFFu) return false;
+    if (!data || size == 0 || size > 0xFFFFFFFFu || !memory_within_limits(data, size)) return false;
     JpegDecoder* d = new_decoder();
     picture->decoder = d;
     const bool ok = d && SUCCEEDED(d->factory->CreateStream(&d->stream)) &&
@@ -110,20 +211,15 @@ static void bgrx_to_rgb(uint8_t* row, int32_t width) {
     }
 }
 
-// NOTE: WIC decodes the whole frame at its full size (Wine and older Windows hold
-// it in memory as one image), so the caps apply to the full size: a picture
-// whose 32-bit image would pass the memory budget is refused, where the Linux
-// decoder may still take it by decoding at 1/2 to 1/8 of the size.
-static bool within_caps(uint32_t width, uint32_t height) {
-    return width <= static_cast<uint32_t>(jpeg_max_decoded_side) &&
-           height <= static_cast<uint32_t>(jpeg_max_decoded_side) &&
-           static_cast<uint64_t>(width) * height * 4 <= static_cast<uint64_t>(jpeg_memory_budget);
-}
-
-bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* out, int64_t out_stride) {
+// NOTE: the converter is asked for a band of rows at a time, so what this code
+// holds is one band of 32-bit rows and the resampler's tables, whatever the
+// picture's size. WIC's own decoder may hold more: Wine's decodes the whole
+// frame (3 bytes a pixel) when the picture is opened.
+bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* out, int64_t out_stride,
+                        const std::atomic<bool>* stop) {
     JpegDecoder* d = picture->decoder;
     if (!d || d->decoded || w < 1 || h < 1 || w > jpeg_max_decoded_side || h > jpeg_max_decoded_side ||
-        out_stride < w || !within_caps(picture->width, picture->height))
+        out_stride < w)
         return false;
     d->decoded = true;
     const int32_t sw = static_cast<int32_t>(picture->width);
@@ -141,11 +237,12 @@ bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* ou
     if (ok) {
         start_area_average(&average, tables, sw, sh, w, h);
         for (int32_t y = 0; ok && y < sh; y += strip_rows) {
+            if (stop && stop->load(std::memory_order_relaxed)) ok = false;
             const int32_t rows = sh - y < strip_rows ? sh - y : strip_rows;
             const WICRect rect = { 0, y, sw, rows };
-            ok = SUCCEEDED(converter->CopyPixels(&rect, static_cast<UINT>(row_bytes),
-                                                 static_cast<UINT>(row_bytes * static_cast<size_t>(rows)),
-                                                 strip));
+            ok = ok && SUCCEEDED(converter->CopyPixels(&rect, static_cast<UINT>(row_bytes),
+                                                       static_cast<UINT>(row_bytes * static_cast<size_t>(rows)),
+                                                       strip));
             for (int32_t i = 0; ok && i < rows; i++) {
                 uint8_t* row = strip + static_cast<size_t>(i) * row_bytes;
                 bgrx_to_rgb(row, sw);

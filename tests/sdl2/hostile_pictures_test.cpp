@@ -1,0 +1,91 @@
+// The game with an images folder full of hostile pictures: tiny files that claim
+// gigapixels, and pictures within the limits that cost half a second each before
+// they fail. The window must still come up, and Esc or SIGTERM end the game
+// while the prefetch worker is busy with them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "support/jpeg_bombs.h"
+#include "support/jpeg_fixtures.h"
+#include "support/process.h"
+#include "support/window_watch.h"
+#include "support/xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostilePictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/wimbo-hostile-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        // The game looks for its pictures beside its executable.
+        fs::create_directory(root + "/images");
+        fs::copy_file(WIMBO_DASH_PATH, root + "/wimbo-dash");
+        // The attacker's 5 KB file, 30 times: each took over a second to fail.
+        const std::vector<uint8_t> claims = flat_bomb({ BombCoding::Arithmetic, 65500, 65500, 1, 8, true });
+        // Progressive and within every limit, but cut short at the end of its
+        // last scan: the whole picture is taken in before it fails.
+        std::vector<uint8_t> late = many_scans_bomb(8192, 8192, 14);
+        late.resize(late.size() - 12);
+        for (int i = 0; i < 30; i++) {
+            char name[32];
+            snprintf(name, sizeof name, "/images/a%02d.jpg", i);
+            ASSERT_TRUE(write_bytes(root + name, claims));
+            snprintf(name, sizeof name, "/images/p%02d.jpg", i);
+            ASSERT_TRUE(write_bytes(root + name, late));
+        }
+        ASSERT_TRUE(start_virtual_display(&display, 1920, 1080)) << "Xvfb is needed";
+        env = { "DISPLAY=" + display.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy" };
+    }
+    void TearDown() override {
+        if (game.pid > 0) wait_background(&game, 0.1);
+        stop_virtual_display(&display);
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    // Starts the game at a stage whose choice is the last picture and waits for
+    // its window; false when none shows by the deadline.
+    bool start_game() {
+        if (!start_background(&game, root + "/wimbo-dash", { "--stage=180" }, env)) return false;
+        for (int tries = 0; tries < 4 && window.empty(); tries++) {
+            const ProcessResult r = run_process("/usr/bin/xdotool",
+                                                { "search", "--sync", "--onlyvisible", "--name", "Wimbo Dash" }, env,
+                                                picture_deadline_s / 4);
+            window = r.out.substr(0, r.out.find('\n'));
+        }
+        return !window.empty();
+    }
+    std::string root;
+    VirtualDisplay display = {};
+    std::vector<std::string> env;
+    BackgroundProcess game = {};
+    std::string window;
+};
+
+// Esc while the worker goes down the catalogue for the next stage; SIGTERM
+// likewise. Either ends the game with exit 0.
+TEST_F(HostilePictures, WindowComesUpAndTheGameEndsOnEscAndOnSigterm) {
+    for (bool by_signal : { false, true }) {
+        window.clear();
+        ASSERT_TRUE(start_game()) << "no window by the deadline";
+        // The first stage start asked the worker for the next stage's picture,
+        // and it is still going down the catalogue.
+        if (by_signal) {
+            ASSERT_EQ(kill(game.pid, SIGTERM), 0);
+        } else {
+            run_process("/usr/bin/xdotool", { "windowfocus", "--sync", window }, env, 15.0);
+            run_process("/usr/bin/xdotool", { "key", "--window", window, "Escape" }, env, 15.0);
+        }
+        EXPECT_EQ(wait_background(&game, picture_deadline_s), 0) << (by_signal ? "SIGTERM" : "Esc");
+        game.pid = 0;
+    }
+}
+
+}  // namespace
