@@ -18,7 +18,7 @@ static TurnList wandering_turns(uint32_t steps, uint32_t seed) {
         s ^= s << 5;
         at += 30 + s % 271;
         if (at >= steps) break;
-        list.turns[list.count++] = Turn{ at, static_cast<int32_t>(s >> 8) & 3 };
+        list.turns[list.count++] = Turn{ at, static_cast<Heading>((s >> 8) & 3) };
     }
     return list;
 }

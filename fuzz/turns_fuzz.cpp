@@ -59,7 +59,7 @@ bool expected_line(const char* s, size_t n, Turn* turns, int32_t* count) {
     }
     int32_t h = 0;
     if (!heading_of(word[1], len[1], &h)) return false;
-    turns[(*count)++] = Turn{ static_cast<uint32_t>(step), h };
+    turns[(*count)++] = Turn{ static_cast<uint32_t>(step), static_cast<Heading>(h) };
     return true;
 }
 

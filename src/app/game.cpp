@@ -82,7 +82,7 @@ void window_tick(WindowOwner* g) {
         pace_ticks(*g, false);
         return;
     }
-    const uint32_t state = g->match->state;
+    const MatchState state = g->match->state;
     on_timer_input(*g->arena, *g->match, &g->events, g->joystick, tick_count_ms(), now_ms(*g));
     apply_events(*g);
     const bool changed = on_timer_clock(*g->arena, *g->match, &g->events, state, now_ms(*g));

@@ -65,13 +65,13 @@ void on_timer_input(Arena& a, Match& m, MatchEvents* events, JoystickState& js,
     }
     js.joystick_buttons = reading.buttons;
 
-    const int32_t h = joystick_direction(js.joystick_caps, reading);
+    const Heading h = joystick_direction(js.joystick_caps, reading);
     if (!is_heading(h)) {
         m.stick_heading = NoHeading;
     } else if (h != m.stick_heading) {
         // Remembered in every state, so a direction already held when the match
         // starts or resumes does not turn the goat until it changes.
-        m.stick_heading = static_cast<Heading>(h);
+        m.stick_heading = h;
         request_turn(m, h);
     }
 }

@@ -33,8 +33,8 @@ bool poll_joystick(JoystickState& js, JoystickReading* reading, uint32_t now_tic
     return false;
 }
 
-int32_t hat_heading(uint32_t pov) {
-    if (pov > hat_last_angle) return -1;
+Heading hat_heading(uint32_t pov) {
+    if (pov > hat_last_angle) return NoHeading;
     // Each direction owns the 90-degree sector centred on it; the angles exactly
     // between two directions go to the next one clockwise.
     return hat_headings[((pov + hat_sector_offset) / hat_sector) % 4];
@@ -47,16 +47,16 @@ double axis_deflection(uint32_t position, uint32_t minimum, uint32_t maximum) {
     return 2.0 * (p - lo) / (hi - lo) - 1.0;
 }
 
-int32_t stick_choice(bool x_usable, double x, bool y_usable, double y) {
+Heading stick_choice(bool x_usable, double x, bool y_usable, double y) {
     const bool x_deflected = x_usable && std::fabs(x) > stick_dead_zone;
     const bool y_deflected = y_usable && std::fabs(y) > stick_dead_zone;
     // Equal deflections go to the horizontal axis.
     if (x_deflected && (!y_usable || std::fabs(x) >= std::fabs(y))) return x < 0 ? Left : Right;
     if (y_deflected) return y < 0 ? Up : Down;
-    return -1;
+    return NoHeading;
 }
 
-int32_t stick_heading_of(const JoystickCaps& caps, uint32_t x, uint32_t y) {
+Heading stick_heading_of(const JoystickCaps& caps, uint32_t x, uint32_t y) {
     const bool x_usable = caps.x_min < caps.x_max;
     const bool y_usable = caps.y_min < caps.y_max;
     const double dx = x_usable ? axis_deflection(x, caps.x_min, caps.x_max) : 0.0;
@@ -64,7 +64,7 @@ int32_t stick_heading_of(const JoystickCaps& caps, uint32_t x, uint32_t y) {
     return stick_choice(x_usable, dx, y_usable, dy);
 }
 
-int32_t joystick_direction(const JoystickCaps& caps, const JoystickReading& reading) {
+Heading joystick_direction(const JoystickCaps& caps, const JoystickReading& reading) {
     if ((caps.caps & joycaps_haspov) != 0 && reading.pov <= hat_last_angle)
         return hat_heading(reading.pov);
     return stick_heading_of(caps, reading.x, reading.y);

@@ -3,11 +3,12 @@
 // headings.
 #pragma once
 #include <cstdint>
+#include "core/heading.h"
 #include "platform/joystick_device.h"
 
 constexpr uint32_t hat_sector = 9000u;
 constexpr uint32_t hat_sector_offset = 4500u;
-constexpr int32_t hat_headings[4] = { 3, 0, 1, 2 };  // Up, Right, Down, Left by sector
+constexpr Heading hat_headings[4] = { Up, Right, Down, Left };  // by sector, clockwise from the top
 constexpr double stick_dead_zone = 0.34;
 constexpr uint32_t joystick_retry_ms = 1000u;
 
@@ -26,14 +27,14 @@ struct JoystickState {
 bool poll_joystick(JoystickState& js, JoystickReading* reading, uint32_t now_ticks_ms);
 
 // The heading a hat angle points to, -1 when the angle means centred.
-int32_t hat_heading(uint32_t pov);
+Heading hat_heading(uint32_t pov);
 // Deflection of a usable axis (min < max): -1 at min, 0 in the middle, +1 at max.
 double axis_deflection(uint32_t position, uint32_t minimum, uint32_t maximum);
 // The heading of a stick from its two deflections (an unusable axis is ignored),
 // -1 when neither usable axis leaves the dead zone.
-int32_t stick_choice(bool x_usable, double x, bool y_usable, double y);
+Heading stick_choice(bool x_usable, double x, bool y_usable, double y);
 // The heading of a raw stick position within the capability ranges, -1 for centred.
-int32_t stick_heading_of(const JoystickCaps& caps, uint32_t x, uint32_t y);
+Heading stick_heading_of(const JoystickCaps& caps, uint32_t x, uint32_t y);
 // The heading a reading asks for: the hat when there is one and it is not
 // centred, otherwise the stick; -1 for centred.
-int32_t joystick_direction(const JoystickCaps& caps, const JoystickReading& reading);
+Heading joystick_direction(const JoystickCaps& caps, const JoystickReading& reading);

@@ -47,5 +47,5 @@ void step_match(Arena& a, Match& m, MatchEvents* events);
 // The step clock's phase of a timer tick: runs the steps due since the last tick
 // (at most 80 ms worth) and says whether the window needs repainting.
 // state_at_tick_start is state before the tick's input phase.
-bool on_timer_clock(Arena& a, Match& m, MatchEvents* events, uint32_t state_at_tick_start,
+bool on_timer_clock(Arena& a, Match& m, MatchEvents* events, MatchState state_at_tick_start,
                     double now_ms);

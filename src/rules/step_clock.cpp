@@ -6,7 +6,7 @@
 
 constexpr double catch_up_limit_ms = 80.0;
 
-bool on_timer_clock(Arena& a, Match& m, MatchEvents* events, uint32_t state_at_tick_start,
+bool on_timer_clock(Arena& a, Match& m, MatchEvents* events, MatchState state_at_tick_start,
                     double now_ms) {
     if (m.state == Running) {
         const uint32_t steps_before = m.steps;

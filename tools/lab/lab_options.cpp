@@ -219,7 +219,7 @@ bool parse_turn_line(const char* s, Turn* turn) {
     if (fields != 2 || strlen(step_text) > 31 || strlen(heading_text) > 31 ||
         !parse_unsigned(step_text, 4294967295u, &step) || !parse_heading(heading_text, &heading))
         return false;
-    *turn = Turn{ static_cast<uint32_t>(step), heading };
+    *turn = Turn{ static_cast<uint32_t>(step), static_cast<Heading>(heading) };
     return true;
 }
 

@@ -2,10 +2,11 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include "core/heading.h"
 
 struct Turn {
     uint32_t step;
-    int32_t heading;
+    Heading heading;  // checked: one of the four
 };
 
 // The largest monitor a match is played on. The game draws its window at most
