@@ -5,9 +5,7 @@
 #include <cstring>
 #include "app/command_line.h"
 #include "app/startup.h"
-#ifdef _WIN32
-#include "platform/win32/console_win32.h"
-#endif
+#include "platform/platform.h"
 
 // The command the game is started by here, as the packages install it.
 #ifdef _WIN32
@@ -17,11 +15,8 @@ constexpr const char* program_name = "wimbo-dash";
 #endif
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // A windowed program starts without standard streams; its one-line messages
-    // and the joystick test's line go to whoever started it.
-    attach_parent_console();
-#endif
+    // Before anything opens a file or a connection that could take their place.
+    open_standard_streams();
     size_t length = 1;
     for (int i = 1; i < argc; i++) length += strlen(argv[i]) + 1;
     char* text = static_cast<char*>(malloc(length));

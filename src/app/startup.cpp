@@ -47,8 +47,8 @@ int run_mode(const char* text, const char* program) {
         if (match.start_stage == 0) return refuse_start_stage(program);
     }
 
-    const char* reason = "";
-    bool video = start_platform(&reason);
+    char reason[256] = "";
+    bool video = start_platform(reason, sizeof reason);
     MonitorInfo monitor = {};
     bool measured = video && query_monitor_under_cursor(&monitor);
     if (!measured) {

@@ -14,8 +14,8 @@
 namespace {
 
 TEST(Win32Platform, StartsOnADisplayAndMeasuresTheMonitor) {
-    const char* reason = nullptr;
-    ASSERT_TRUE(start_platform(&reason)) << reason;
+    char reason[256] = "";
+    ASSERT_TRUE(start_platform(reason, sizeof reason)) << reason;
     MonitorInfo info;
     ASSERT_TRUE(query_monitor_under_cursor(&info));
     EXPECT_EQ(info.monitor.width, GetSystemMetrics(SM_CXSCREEN));

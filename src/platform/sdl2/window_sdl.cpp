@@ -17,6 +17,9 @@ static int SDLCALL note_keys_at_focus(void* record, SDL_Event* e) {
     return 1;
 }
 
+// The fewest bits a pixel of a display the game can be shown on (5 a channel).
+constexpr int min_bits_per_pixel = 15;
+
 bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_width, int32_t min_height,
                         const char** reason) {
     *w = GameWindow{ nullptr, nullptr };
@@ -36,6 +39,14 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) {
         *reason = SDL_GetError();
+        free(s);
+        return false;
+    }
+    // A display of fewer bits (SDL calls an 8-bit one's pixels unknown) would show
+    // the frame black, or as noise.
+    if (SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(s->window)) < min_bits_per_pixel) {
+        *reason = "the display cannot show true colour (15 bits a pixel or more)";
+        SDL_DestroyWindow(s->window);
         free(s);
         return false;
     }
@@ -81,11 +92,27 @@ bool window_is_active(const GameWindow& w) {
     return s && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+static bool is_fullscreen(const SdlWindow* s) {
+    return (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// Only noted here: the loop carries the switch out once the input already waiting
+// has been handled. A switch can take SDL a tenth of a second (waiting for a window
+// manager that may not be there), so requests that come meanwhile merge with those
+// still pending, and a storm of them costs a switch per wait at most.
 void toggle_fullscreen(GameWindow* w) {
     SdlWindow* s = sdl_record(*w);
     if (!s) return;
-    bool full = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(s->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool now = s->fullscreen_pending ? s->fullscreen_wanted : is_fullscreen(s);
+    s->fullscreen_wanted = !now;
+    s->fullscreen_pending = true;
+}
+
+void carry_out_fullscreen(SdlWindow* s) {
+    if (!s->fullscreen_pending) return;
+    s->fullscreen_pending = false;
+    if (s->fullscreen_wanted == is_fullscreen(s)) return;  // an even number of requests
+    SDL_SetWindowFullscreen(s->window, s->fullscreen_wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s->repaint = true;
     s->repaint_whole = true;
     s->size_unsure = true;
