@@ -42,9 +42,11 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
         free(s);
         return false;
     }
-    // A display of fewer bits (SDL calls an 8-bit one's pixels unknown) would show
-    // the frame black, or as noise.
-    if (SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(s->window)) < min_bits_per_pixel) {
+    // A display of fewer bits would show the frame black, or as noise. X11 windows
+    // are judged by their visual: SDL 2.26 calls the pixels of 30-bit ones unknown,
+    // as it does those of 8-bit ones.
+    const bool x11 = x11_can_present(s->window);
+    if (!x11 && SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(s->window)) < min_bits_per_pixel) {
         *reason = "the display cannot show true colour (15 bits a pixel or more)";
         SDL_DestroyWindow(s->window);
         free(s);
@@ -54,7 +56,7 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
     // Decided once: an X11 window is shown through Xlib (see x11_present), any
     // other through SDL's surface, asked for at a size any surface has room for:
     // a surface refused later (a window of absurd size) leaves it unpainted instead.
-    s->through_x11 = x11_can_present(s->window) || SDL_GetWindowSurface(s->window) == nullptr;
+    s->through_x11 = x11 || SDL_GetWindowSurface(s->window) == nullptr;
     SDL_AddEventWatch(note_keys_at_focus, s);
     w->native = s->window;
     w->backend = s;
