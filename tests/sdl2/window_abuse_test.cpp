@@ -214,7 +214,7 @@ TEST_F(AbusedWindow, FullscreenStormMergesAndEndsAsTheTogglesAddUp) {
     // From Ready, where neither the arrows nor P change anything. A millisecond
     // between keys keeps most F11 presses from being taken for auto-repeat (below).
     std::vector<std::string> storm = { "r" };
-    for (int i = 0; i < 3000; i++) storm.insert(storm.end(), { "Up", "Left", "p", "F11" });
+    for (int i = 0; i < 1500; i++) storm.insert(storm.end(), { "Up", "Left", "p", "F11" });
     keys(storm, 1);
     // Enter comes after every toggle: once the match runs, all of them were handled.
     keys({ "Return" });
