@@ -211,14 +211,20 @@ TEST_F(AbusedWindow, FullscreenAndBackAtOnceShowsTheWholeLayout) {
 TEST_F(AbusedWindow, FullscreenStormMergesAndEndsAsTheTogglesAddUp) {
     FullscreenRequests requests;
     ASSERT_TRUE(requests.listen(display.name));
+    // Enter, and the picture leaves Ready: the game has handled every key before it.
+    // (One changed picture is enough, even where the match ends at once.)
+    const auto leave_ready = [&](const std::string& when) {
+        keys({ "Return" });
+        Capture shown;
+        EXPECT_TRUE(wait_for_picture(watched(), [&](const Capture& c) { return c.pixels != ready.pixels; }, &shown))
+            << "Enter never left Ready " << when;
+    };
     // From Ready, where neither the arrows nor P change anything. A millisecond
     // between keys keeps most F11 presses from being taken for auto-repeat (below).
     std::vector<std::string> storm = { "r" };
     for (int i = 0; i < 1500; i++) storm.insert(storm.end(), { "Up", "Left", "p", "F11" });
     keys(storm, 1);
-    // Enter comes after every toggle: once the match runs, all of them were handled.
-    keys({ "Return" });
-    expect_moving("after the storm");
+    leave_ready("after the storm");
 
     // SDL takes a key pressed again within 2 ms of its release for auto-repeat,
     // which the game ignores, so what the storm added up to is not known here.
@@ -244,8 +250,7 @@ TEST_F(AbusedWindow, FullscreenStormMergesAndEndsAsTheTogglesAddUp) {
         requests.read();
         EXPECT_EQ(requests.last_fullscreen, tail.flips ? !before : before)
             << "after " << requests.count << " switches in all";
-        keys({ "Return" });
-        expect_moving("after the toggles");
+        leave_ready("after the toggles");
     }
     expect_esc_ends_with_0();
 }
