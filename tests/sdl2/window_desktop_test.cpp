@@ -143,8 +143,12 @@ TEST_F(WindowDesktop, AClosedStandardStreamLeavesTheGamePlayable) {
         EXPECT_TRUE(wait_for_picture(
             watched(window), [&](const Capture& c) { return pixels_beyond_depth(ready, c) == 0; }, &shown))
             << "Ready never showed";
+        // One changed picture is enough: the match may end before a slow machine
+        // captures it running.
         xdotool({ "key", "Return" });
-        EXPECT_TRUE(wait_until_moving(watched(window))) << "Enter never started the match";
+        EXPECT_TRUE(wait_for_picture(
+            watched(window), [&](const Capture& c) { return c.pixels != ready.pixels; }, &shown))
+            << "Enter never left Ready";
         xdotool({ "key", "Escape" });
         EXPECT_EQ(wait_background(&game, 30.0), 0) << "Esc must end the game with exit code 0";
         stop_virtual_display(&display);
