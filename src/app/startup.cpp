@@ -35,8 +35,8 @@ static bool ended(Program* p, int code) {
 // The platform's start and the arena for the self-check and the game. False, with
 // the line said and the platform stopped, when the game cannot go on.
 static bool prepare_arena(Program* p, RunMode mode, const char* program, MonitorInfo* monitor) {
-    const char* reason = "";
-    bool video = start_platform(&reason);
+    char reason[256] = "";
+    bool video = start_platform(reason, sizeof reason);
     bool measured = video && query_monitor_under_cursor(monitor);
     if (!measured) {
         if (mode == GameMode) {

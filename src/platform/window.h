@@ -61,6 +61,8 @@ bool window_is_active(const GameWindow& w);
 // Asks for window_paint(owner, false) once the input already waiting has been handled;
 // several requests before it merge into one.
 void request_repaint(GameWindow* w);
+// Fullscreen on or off; the switch may wait until the input already waiting has been
+// handled, and the requests until then add up (an even number changes nothing).
 void toggle_fullscreen(GameWindow* w);
 // The client area's pixels to draw into, then shown with end_window_frame: only the
 // given rectangles of the client need to reach the screen. False when there is nothing

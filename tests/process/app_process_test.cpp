@@ -62,6 +62,32 @@ TEST(AppProcess, GameWithoutADisplayRefusesWithOneLine) {
     EXPECT_EQ(r.err.find("invalid starting stage"), std::string::npos);
 }
 
+// DISPLAY names a server that is not there: the refusal names it, as the one
+// line on standard error (no complaint of the Wayland library before it), with
+// or without a session's runtime folder.
+TEST(AppProcess, GameWithAnUnreachableDisplayNamesIt) {
+    const std::string unreachable = ":31973";  // far above the numbers Xvfb picks
+    ASSERT_NE(access("/tmp/.X11-unix/X31973", F_OK), 0) << "an X server runs on " << unreachable;
+    char runtime[] = "/tmp/wimbo-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    const std::vector<std::string> runtimes = { "XDG_RUNTIME_DIR", std::string("XDG_RUNTIME_DIR=") + runtime };
+    for (const std::string& folder : runtimes) {
+        SCOPED_TRACE(folder);
+        const std::vector<std::string> env = { "DISPLAY=" + unreachable, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", folder };
+        const ProcessResult r = run_process(WIMBO_DASH_PATH, { "--stage=5" }, env);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err.rfind("wimbo-dash: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("\"" + unreachable + "\""), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("DISPLAY"), std::string::npos) << r.err;
+        // The self-check needs no display and passes quietly.
+        const ProcessResult check = run_process(WIMBO_DASH_PATH, { "--selftest" }, env);
+        EXPECT_EQ(check.exit_code, 0);
+        EXPECT_EQ(check.err, "");
+    }
+    rmdir(runtime);
+}
+
 TEST(AppProcess, SelfCheckPassesWithoutADisplay) {
     for (const char* extra : { "", "--stage=0", "junk words" }) {
         ProcessResult r = run_process(WIMBO_DASH_PATH, { "--selftest", extra }, no_display);

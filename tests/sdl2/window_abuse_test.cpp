@@ -12,11 +12,47 @@
 #include "support/process.h"
 #include "support/window_watch.h"
 #include "support/xvfb.h"
+// Last: Xlib's macros (None, True, Status) would clash with the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
 // A 1920 x 1080 screen gives the game a 1389 x 994 window.
 constexpr const char* game_size = "1389x994";
+
+// Fullscreen requests to the window manager, as any client listening on the root
+// window sees them.
+struct FullscreenRequests {
+    Display* x = nullptr;
+    Atom state = 0, fullscreen = 0;
+    int count = 0;                 // requests seen
+    bool last_fullscreen = false;  // what the latest one asked for
+    bool listen(const std::string& display_name) {
+        x = XOpenDisplay(display_name.c_str());
+        if (!x) return false;
+        state = XInternAtom(x, "_NET_WM_STATE", False);
+        fullscreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+        XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+        XSync(x, False);
+        return true;
+    }
+    // Takes in every request the server has passed on by now.
+    void read() {
+        XSync(x, False);
+        while (XPending(x) > 0) {
+            XEvent e;
+            XNextEvent(x, &e);
+            if (e.type != ClientMessage || e.xclient.message_type != state ||
+                static_cast<Atom>(e.xclient.data.l[1]) != fullscreen)
+                continue;
+            count++;
+            last_fullscreen = e.xclient.data.l[0] == 1;  // _NET_WM_STATE_ADD
+        }
+    }
+    ~FullscreenRequests() {
+        if (x) XCloseDisplay(x);
+    }
+};
 
 class AbusedWindow : public ::testing::Test {
 protected:
@@ -163,6 +199,58 @@ TEST_F(AbusedWindow, FullscreenAndBackAtOnceShowsTheWholeLayout) {
         keys({ "alt+Return", "alt+Return" }, 1);
         ASSERT_TRUE(game_running()) << "in round " << round;
         back_to_ready("after fullscreen and back, round " + std::to_string(round));
+    }
+    expect_esc_ends_with_0();
+}
+
+// Without a window manager SDL waits a tenth of a second in every fullscreen
+// switch for one to answer. A storm of toggles typed faster than that used to be
+// carried out one by one, and Esc came minutes late; the toggles that come during
+// a switch now merge. With no manager to act on them the window keeps its size:
+// the state the game asks for is read from the requests it sends to the root window.
+TEST_F(AbusedWindow, FullscreenStormMergesAndEndsAsTheTogglesAddUp) {
+    FullscreenRequests requests;
+    ASSERT_TRUE(requests.listen(display.name));
+    // Enter, and the picture leaves Ready: the game has handled every key before it.
+    // (One changed picture is enough, even where the match ends at once.)
+    const auto leave_ready = [&](const std::string& when) {
+        keys({ "Return" });
+        Capture shown;
+        EXPECT_TRUE(wait_for_picture(watched(), [&](const Capture& c) { return c.pixels != ready.pixels; }, &shown))
+            << "Enter never left Ready " << when;
+    };
+    // From Ready, where neither the arrows nor P change anything. A millisecond
+    // between keys keeps most F11 presses from being taken for auto-repeat (below).
+    std::vector<std::string> storm = { "r" };
+    for (int i = 0; i < 1500; i++) storm.insert(storm.end(), { "Up", "Left", "p", "F11" });
+    keys(storm, 1);
+    leave_ready("after the storm");
+
+    // SDL takes a key pressed again within 2 ms of its release for auto-repeat,
+    // which the game ignores, so what the storm added up to is not known here.
+    // Toggles of different keys typed at once are each a request: they add up
+    // from whatever the storm left.
+    const struct {
+        std::vector<std::string> toggles;
+        bool flips;
+    } tails[] = { { { "F11", "alt+Return", "alt+KP_Enter" }, true }, { { "F11", "alt+Return" }, false } };
+    for (const auto& tail : tails) {
+        SCOPED_TRACE(testing::Message() << tail.toggles.size() << " toggles at once");
+        requests.read();
+        const bool before = requests.last_fullscreen;
+        std::vector<std::string> typed = tail.toggles;
+        typed.push_back("r");
+        focus_game();
+        keys(typed);
+        // Ready shows once R was handled, and with it the toggles before it: their
+        // switch comes before the frame that shows Ready.
+        Capture shown;
+        EXPECT_TRUE(wait_for_picture(watched(), [&](const Capture& c) { return c.pixels == ready.pixels; }, &shown))
+            << "R never brought back Ready";
+        requests.read();
+        EXPECT_EQ(requests.last_fullscreen, tail.flips ? !before : before)
+            << "after " << requests.count << " switches in all";
+        leave_ready("after the toggles");
     }
     expect_esc_ends_with_0();
 }

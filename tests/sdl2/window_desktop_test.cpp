@@ -1,9 +1,11 @@
-// The game's window on desktops unlike the plain test screen: displays of 16
+// The game's window on desktops unlike the plain test screen: displays of 8, 16
 // and 30 bits a pixel, a key still held from the terminal that started the game,
-// and a window manager that frames the window beside a bottom panel.
+// a standard stream closed by the shell that started it, and a window manager
+// that frames the window beside a bottom panel.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -108,6 +110,47 @@ TEST_F(WindowDesktop, ReadyScreenShowsTheLayoutAtDepths16And24And30) {
         EXPECT_EQ(pixels_beyond_depth(want, got), 0) << "of " << want.pixels.size() << " pixels";
         xdotool({ "key", "--window", window, "Escape" });
         EXPECT_EQ(wait_background(&game, 10.0), 0);
+        stop_virtual_display(&display);
+    }
+}
+
+TEST_F(WindowDesktop, AnEightBitDisplayIsRefusedWithOneLine) {
+    start_display(1024, 768, 8);
+    const ProcessResult r = run_process(WIMBO_DASH_PATH, {}, env, 120.0);
+    EXPECT_FALSE(r.timed_out) << "the game showed a window it cannot paint";
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.rfind("wimbo-dash: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("true colour"), std::string::npos) << r.err;
+}
+
+// Started with standard input, output or error closed (`wimbo-dash 2>&-`), the
+// game still plays. The disk sound driver writes a line to standard error as the
+// sound opens, just after the first frame: with descriptor 2 left to the X
+// connection, that line went into the X request stream and no key counted again.
+TEST_F(WindowDesktop, AClosedStandardStreamLeavesTheGamePlayable) {
+    const Capture ready = ready_screen("1920x1080");
+    for (int closed : { 0, 1, 2 }) {
+        SCOPED_TRACE(testing::Message() << "descriptor " << closed << " closed");
+        start_display(1920, 1080);
+        env.push_back("SDL_AUDIODRIVER=disk");  // in place of the dummy driver
+        env.push_back("SDL_DISKAUDIOFILE=/dev/null");
+        ASSERT_TRUE(start_background_without_stream(&game, WIMBO_DASH_PATH, {}, env, closed));
+        const std::string window = find_game_window(full_hd_layout);
+        ASSERT_FALSE(window.empty()) << "the game's window never appeared";
+        xdotool({ "windowfocus", "--sync", window });
+        Capture shown;
+        EXPECT_TRUE(wait_for_picture(
+            watched(window), [&](const Capture& c) { return pixels_beyond_depth(ready, c) == 0; }, &shown))
+            << "Ready never showed";
+        // One changed picture is enough: the match may end before a slow machine
+        // captures it running.
+        xdotool({ "key", "Return" });
+        EXPECT_TRUE(wait_for_picture(
+            watched(window), [&](const Capture& c) { return c.pixels != ready.pixels; }, &shown))
+            << "Enter never left Ready";
+        xdotool({ "key", "Escape" });
+        EXPECT_EQ(wait_background(&game, 30.0), 0) << "Esc must end the game with exit code 0";
         stop_virtual_display(&display);
     }
 }

@@ -84,18 +84,24 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     return r;
 }
 
-bool start_background(BackgroundProcess* p, const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env) {
+bool start_background_without_stream(BackgroundProcess* p, const std::string& program,
+                                     const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                     int closed_stream) {
     p->pid = fork();
     if (p->pid < 0) return false;
     if (p->pid == 0) {
         int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
+        for (int fd = 0; fd <= 2; fd++) dup2(devnull, fd);
+        if (devnull > 2) close(devnull);
+        if (closed_stream >= 0 && closed_stream <= 2) close(closed_stream);
         exec_child(program, args, env);
     }
     return true;
+}
+
+bool start_background(BackgroundProcess* p, const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env) {
+    return start_background_without_stream(p, program, args, env, -1);
 }
 
 int wait_background(BackgroundProcess* p, double timeout_s) {

@@ -21,6 +21,10 @@ struct BackgroundProcess {
 };
 bool start_background(BackgroundProcess* p, const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {});
+// The same, with one standard stream (0, 1 or 2) closed, as a shell's `2>&-` starts it.
+bool start_background_without_stream(BackgroundProcess* p, const std::string& program,
+                                     const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                     int closed_stream);
 // Waits up to timeout_s for the child to end; its exit code, or -1 when it did
 // not end in time (it is then killed) or did not exit normally.
 int wait_background(BackgroundProcess* p, double timeout_s);

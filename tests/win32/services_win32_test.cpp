@@ -2,6 +2,9 @@
 // joystick functions as Wine runs them (a virtual display, no sound card, no joystick).
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <io.h>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include "platform/audio.h"
@@ -14,8 +17,8 @@
 namespace {
 
 TEST(Win32Platform, StartsOnADisplayAndMeasuresTheMonitor) {
-    const char* reason = nullptr;
-    ASSERT_TRUE(start_platform(&reason)) << reason;
+    char reason[256] = "";
+    ASSERT_TRUE(start_platform(reason, sizeof reason)) << reason;
     MonitorInfo info;
     ASSERT_TRUE(query_monitor_under_cursor(&info));
     EXPECT_EQ(info.monitor.width, GetSystemMetrics(SM_CXSCREEN));
@@ -25,6 +28,33 @@ TEST(Win32Platform, StartsOnADisplayAndMeasuresTheMonitor) {
     EXPECT_LE(info.work_area.height, info.monitor.height);
     stop_platform();
     stop_platform();  // twice is harmless
+}
+
+// A standard error handle the program cannot use (a stale value, or none) is
+// replaced: the C runtime's stream and the system's handle both take what is
+// written, and the handle is a real one, never a number another object may get.
+TEST(Win32Platform, AnUnusableStandardErrorIsOpenedAgain) {
+    for (HANDLE given : { INVALID_HANDLE_VALUE, static_cast<HANDLE>(nullptr), reinterpret_cast<HANDLE>(0x7ff0) }) {
+        SCOPED_TRACE(reinterpret_cast<uintptr_t>(given));
+        fflush(stderr);
+        const HANDLE kept = GetStdHandle(STD_ERROR_HANDLE);
+        const int kept_fd = _dup(_fileno(stderr));
+        ASSERT_GE(kept_fd, 0);
+        SetStdHandle(STD_ERROR_HANDLE, given);
+        open_standard_streams();
+        const HANDLE now = GetStdHandle(STD_ERROR_HANDLE);
+        const DWORD type = now == nullptr || now == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : GetFileType(now);
+        const bool written = fprintf(stderr, "written nowhere harmful\n") > 0 && fflush(stderr) == 0;
+        DWORD count = 0;
+        const bool system_written = WriteFile(now, "x", 1, &count, nullptr) && count == 1;
+        // Back as before for the tests that follow.
+        _dup2(kept_fd, _fileno(stderr));
+        _close(kept_fd);
+        SetStdHandle(STD_ERROR_HANDLE, kept);
+        EXPECT_NE(type, static_cast<DWORD>(FILE_TYPE_UNKNOWN));
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(system_written);
+    }
 }
 
 TEST(Win32Clock, CounterAndTickCountAdvance) {

@@ -69,9 +69,9 @@ void window_close(WindowOwner* o) {
 void window_loop_ended(WindowOwner* o, bool failed) { o->failed = failed; }
 
 int main(int argc, char** argv) {
-    const char* reason = "";
-    if (!start_platform(&reason)) {
-        fprintf(stderr, "wimbo-window-probe: %s\n", reason);
+    char start_reason[256] = "";
+    if (!start_platform(start_reason, sizeof start_reason)) {
+        fprintf(stderr, "wimbo-window-probe: %s\n", start_reason);
         return 1;
     }
     const int32_t cw = argc > 2 ? atoi(argv[1]) : 640;
@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     say("monitor %d %d", m.monitor.width, m.monitor.height);
     say("frame %d %d", f.left + f.right, f.top + f.bottom);
     WindowOwner owner = {};
+    const char* reason = "";
     if (!create_game_window(&owner.window, p, 320, 200, &reason) || !start_window_timer(&owner.window, 10)) {
         fprintf(stderr, "wimbo-window-probe: %s\n", reason);
         return 1;

@@ -128,7 +128,9 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
         if (waiting < 0) return false;
         look = true;
         if (waiting > 0) continue;
-        // Like a paint request, a repaint waits until the queue is empty.
+        // Like a paint request, a repaint waits until the queue is empty, and so
+        // does a fullscreen switch, so that the requests queued meanwhile merge.
+        carry_out_fullscreen(s);
         if (s->repaint) {
             const bool whole = s->repaint_whole;
             s->repaint = false;

@@ -7,11 +7,38 @@
 #include <cstdlib>
 #include <cstring>
 
-static const char* const no_display_reason = "no display found (is DISPLAY or WAYLAND_DISPLAY set?)";
-
 static bool has_value(const char* name) {
     const char* value = getenv(name);
     return value && *value;
+}
+
+// A Wayland compositor the video system could reach: one named, or the default
+// socket in the session's runtime folder.
+static bool wayland_around(void) {
+    if (has_value("WAYLAND_DISPLAY")) return true;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    char socket[4096];
+    return runtime && *runtime &&
+           snprintf(socket, sizeof socket, "%s/wayland-0", runtime) < static_cast<int>(sizeof socket) &&
+           access(socket, F_OK) == 0;
+}
+
+// What the user can do about a display that could not be opened: the display
+// the environment names, or that it names none.
+static void explain_no_display(char* reason, size_t capacity) {
+    const char* x = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if (has_value("DISPLAY") && has_value("WAYLAND_DISPLAY")) {
+        snprintf(reason, capacity,
+                 "neither the X display \"%s\" named in DISPLAY nor the Wayland display \"%s\" named in "
+                 "WAYLAND_DISPLAY can be reached", x, wayland);
+    } else if (has_value("DISPLAY")) {
+        snprintf(reason, capacity, "the X display \"%s\" named in DISPLAY cannot be reached", x);
+    } else if (has_value("WAYLAND_DISPLAY")) {
+        snprintf(reason, capacity, "the Wayland display \"%s\" named in WAYLAND_DISPLAY cannot be reached", wayland);
+    } else {
+        snprintf(reason, capacity, "no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+    }
 }
 
 // Two things SDL does at start-up that this game never uses, each worth a good
@@ -29,7 +56,7 @@ static void avoid_startup_waits(void) {
     if (!bus_running) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
-bool start_platform(const char** reason) {
+bool start_platform(char* reason, size_t capacity) {
     // The window manager's class comes only from the environment in SDL 2.26.
     setenv("SDL_VIDEO_X11_WMCLASS", "WimboDash", 0);
     // Wayland desktops find the name and icon by the app id, which must be the desktop file's id.
@@ -37,25 +64,34 @@ bool start_platform(const char** reason) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     avoid_startup_waits();
     const char* asked = getenv("SDL_VIDEODRIVER");
+    const bool chosen = asked && *asked;
     // X needs DISPLAY, Wayland its runtime folder; with neither there is no
     // display to find, and probing for one anyway makes the Wayland library
     // complain on standard error.
-    if ((!asked || !*asked) && !has_value("DISPLAY") && !has_value("WAYLAND_DISPLAY") &&
-        !has_value("XDG_RUNTIME_DIR")) {
-        *reason = no_display_reason;
+    if (!chosen && !has_value("DISPLAY") && !has_value("WAYLAND_DISPLAY") && !has_value("XDG_RUNTIME_DIR")) {
+        explain_no_display(reason, capacity);
         return false;
     }
+    // Nor is Wayland probed when X is named and no compositor is around: when the X
+    // display cannot be reached, the refusal says so, without the Wayland library's
+    // complaint before it.
+    if (!chosen && has_value("DISPLAY") && !wayland_around()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *reason = "no display could be opened";
+        if (chosen) {
+            snprintf(reason, capacity, "the video driver \"%s\" named in SDL_VIDEODRIVER could not start: %s", asked,
+                     SDL_GetError());
+        } else {
+            explain_no_display(reason, capacity);
+        }
         return false;
     }
     // Without a display SDL quietly falls back to drivers that show nothing; a game
     // nobody can see is worse than a clear refusal.
     const char* driver = SDL_GetCurrentVideoDriver();
     bool invisible = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
-    if (invisible && (!asked || !*asked)) {
+    if (invisible && !chosen) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        *reason = no_display_reason;
+        explain_no_display(reason, capacity);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // (any true-colour depth); elsewhere into SDL's window surface, directly when it is
 // 0x00RRGGBB, drawn beside and converted when it is another format.
 #include <cstdlib>
+#include "platform/sdl2/pixel_room.h"
 #include "platform/sdl2/sdl_window.h"
 
 // No window side beyond this is drawn: a larger frame takes gigabytes and seconds
@@ -15,16 +16,11 @@ static bool is_game_format(Uint32 format) {
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// Room for the frame drawn beside the screen; it only grows, so a steady window
-// takes no memory per frame.
+// Room for the frame drawn beside the screen: a steady window takes no memory per
+// frame, and a window made small again gives back what a huge one took.
 static bool reserve_frame(SdlWindow* s, int32_t width, int32_t height) {
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (pixels > s->frame_capacity) {
-        uint32_t* grown = static_cast<uint32_t*>(realloc(s->frame, pixels * sizeof(uint32_t)));
-        if (!grown) return false;
-        s->frame = grown;
-        s->frame_capacity = pixels;
-    }
+    if (!fit_pixel_room(&s->frame, &s->frame_capacity, pixels * sizeof(uint32_t))) return false;
     s->frame_width = width;
     s->frame_height = height;
     return true;

@@ -15,7 +15,7 @@ struct SdlWindow {
     Presenting presenting;      // for the frame being drawn, Nothing between frames
     SDL_Surface* surface;       // the window surface, when there is one
     uint32_t* frame;            // the frame in 0x00RRGGBB when the screen takes another format
-    size_t frame_capacity;      // pixels frame has room for
+    size_t frame_capacity;      // bytes frame has room for
     int32_t frame_width, frame_height;
     bool through_x11;           // an X11 window, or one SDL has no surface for: shown through Xlib
     X11Image x11;               // the frame in the X11 window's own format
@@ -30,10 +30,16 @@ struct SdlWindow {
     bool repaint;               // window_paint is due once the waiting input is handled
     bool repaint_whole;         // ... and everything shown was lost
     bool size_unsure;           // the window's size may have changed since x11_width was asked
+    bool fullscreen_pending;    // fullscreen was asked for (or away) and not yet switched
+    bool fullscreen_wanted;     // ... and the state the requests add up to
     // Keys already down when the window took the focus: their presses were made
     // elsewhere, so nothing they send counts until they are released. (SDL itself
     // knows only keys pressed in its windows, and reports their repeats as such.)
     X11Keymap held_before_focus;
 };
+
+// Carries out the fullscreen requests noted since the last call, if they add up
+// to a change.
+void carry_out_fullscreen(SdlWindow* s);
 
 inline SdlWindow* sdl_record(const GameWindow& w) { return static_cast<SdlWindow*>(w.backend); }

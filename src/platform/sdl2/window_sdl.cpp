@@ -17,6 +17,9 @@ static int SDLCALL note_keys_at_focus(void* record, SDL_Event* e) {
     return 1;
 }
 
+// The fewest bits a pixel of a display the game can be shown on (5 a channel).
+constexpr int min_bits_per_pixel = 15;
+
 bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_width, int32_t min_height,
                         const char** reason) {
     *w = GameWindow{ nullptr, nullptr };
@@ -39,11 +42,21 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
         free(s);
         return false;
     }
+    // A display of fewer bits would show the frame black, or as noise. X11 windows
+    // are judged by their visual: SDL 2.26 calls the pixels of 30-bit ones unknown,
+    // as it does those of 8-bit ones.
+    const bool x11 = x11_can_present(s->window);
+    if (!x11 && SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(s->window)) < min_bits_per_pixel) {
+        *reason = "the display cannot show true colour (15 bits a pixel or more)";
+        SDL_DestroyWindow(s->window);
+        free(s);
+        return false;
+    }
     SDL_SetWindowMinimumSize(s->window, min_width > 0 ? min_width : 1, min_height > 0 ? min_height : 1);
     // Decided once: an X11 window is shown through Xlib (see x11_present), any
     // other through SDL's surface, asked for at a size any surface has room for:
     // a surface refused later (a window of absurd size) leaves it unpainted instead.
-    s->through_x11 = x11_can_present(s->window) || SDL_GetWindowSurface(s->window) == nullptr;
+    s->through_x11 = x11 || SDL_GetWindowSurface(s->window) == nullptr;
     SDL_AddEventWatch(note_keys_at_focus, s);
     w->native = s->window;
     w->backend = s;
@@ -81,11 +94,27 @@ bool window_is_active(const GameWindow& w) {
     return s && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+static bool is_fullscreen(const SdlWindow* s) {
+    return (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// Only noted here: the loop carries the switch out once the input already waiting
+// has been handled. A switch can take SDL a tenth of a second (waiting for a window
+// manager that may not be there), so requests that come meanwhile merge with those
+// still pending, and a storm of them costs a switch per wait at most.
 void toggle_fullscreen(GameWindow* w) {
     SdlWindow* s = sdl_record(*w);
     if (!s) return;
-    bool full = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(s->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool now = s->fullscreen_pending ? s->fullscreen_wanted : is_fullscreen(s);
+    s->fullscreen_wanted = !now;
+    s->fullscreen_pending = true;
+}
+
+void carry_out_fullscreen(SdlWindow* s) {
+    if (!s->fullscreen_pending) return;
+    s->fullscreen_pending = false;
+    if (s->fullscreen_wanted == is_fullscreen(s)) return;  // an even number of requests
+    SDL_SetWindowFullscreen(s->window, s->fullscreen_wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s->repaint = true;
     s->repaint_whole = true;
     s->size_unsure = true;

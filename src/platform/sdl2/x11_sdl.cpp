@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <cstdlib>
 #include <cstring>
+#include "platform/sdl2/pixel_room.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ bool takes_frame_as_is(const XImage* image, int32_t stride) {
 }
 
 // Points the image at pixels to fill: the frame itself when it can take it as it
-// stands, else the held buffer, grown as needed. False when out of memory.
+// stands, else the held buffer, fitted to the size. False when out of memory.
 bool point_image(XImage* image, X11Image* held, const uint32_t* frame, int32_t stride, bool* as_is) {
     *as_is = takes_frame_as_is(image, stride);
     if (*as_is) {
@@ -153,12 +154,7 @@ bool point_image(XImage* image, X11Image* held, const uint32_t* frame, int32_t s
         return true;
     }
     const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
-    if (bytes > held->capacity) {
-        uint8_t* grown = static_cast<uint8_t*>(realloc(held->data, bytes));
-        if (!grown) return false;
-        held->data = grown;
-        held->capacity = bytes;
-    }
+    if (!fit_pixel_room(&held->data, &held->capacity, bytes)) return false;
     image->data = reinterpret_cast<char*>(held->data);
     return true;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include "platform/window.h"
 
-// An image in the window's own pixel format, grown as the window grows (its
+// An image in the window's own pixel format, fitted to the window's size (its
 // pixels are the frame itself where the format is the frame's).
 struct X11Image {
     void* image;       // XImage*, null until first needed

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 #include <objbase.h>
+#include <cstdio>
 
 namespace {
 
@@ -35,13 +36,13 @@ void declare_scaling_awareness() {
 
 }  // namespace
 
-bool start_platform(const char** reason) {
+bool start_platform(char* reason, size_t capacity) {
     declare_scaling_awareness();
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     com_entered = SUCCEEDED(com);  // S_FALSE too: it was entered before and must be left as often
     fine_timer = timeBeginPeriod(1) == TIMERR_NOERROR;
     if (GetSystemMetrics(SM_CXSCREEN) <= 0 || GetSystemMetrics(SM_CYSCREEN) <= 0) {
-        *reason = "no display found";
+        snprintf(reason, capacity, "no display found");
         return false;
     }
     return true;
