@@ -66,14 +66,36 @@ bool wait_until_moving(const WatchedWindow& w) {
         &now);
 }
 
-bool lab_ready_screen(const char* monitor, const std::string& folder, Capture* c) {
+bool lab_shot(const std::vector<std::string>& options, const std::string& folder, Capture* c) {
     // Tests run in parallel processes, here and in other checkouts: a name of
     // this process's own.
-    const std::string path =
-        folder + "wimbo-ready-" + monitor + "-" + std::to_string(static_cast<long>(getpid())) + ".bmp";
-    const ProcessResult r =
-        run_process(WIMBO_LAB_PATH, { "shot", "--monitor", monitor, "--stage", "1", "--ready", "--out", path });
+    const std::string path = folder + "wimbo-shot-" + std::to_string(static_cast<long>(getpid())) + ".bmp";
+    std::vector<std::string> args = { "shot" };
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), { "--out", path });
+    const ProcessResult r = run_process(WIMBO_LAB_PATH, args);
     const bool read = r.exit_code == 0 && parse_bmp(read_file_bytes(path), c);
     remove(path.c_str());
     return read;
 }
+
+bool lab_ready_screen(const char* monitor, const std::string& folder, Capture* c) {
+    return lab_shot({ "--monitor", monitor, "--stage", "1", "--ready" }, folder, c);
+}
+
+// Whether the pixels of a and b inside (or outside) the rectangle are the same.
+static bool same_where(const Capture& a, const Capture& b, const Rect& r, bool inside) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int32_t y = 0; y < a.height; y++) {
+        for (int32_t x = 0; x < a.width; x++) {
+            const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
+            if (in == inside && a.pixels[at] != b.pixels[at]) return false;
+        }
+    }
+    return true;
+}
+
+bool same_inside(const Capture& a, const Capture& b, const Rect& r) { return same_where(a, b, r, true); }
+
+bool same_outside(const Capture& a, const Capture& b, const Rect& r) { return same_where(a, b, r, false); }

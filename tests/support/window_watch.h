@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "platform/pixels.h"
 #include "support/screen_dump.h"
 
 // The X window to watch and the environment (DISPLAY) its tools run with.
@@ -31,6 +32,12 @@ bool wait_until_still(const WatchedWindow& w, Capture* last = nullptr);
 // The picture changes again and again (three times): a match that runs, not one
 // late repaint of a state change. False when it has not by the deadline.
 bool wait_until_moving(const WatchedWindow& w);
-// The Ready screen as wimbo-lab draws it for a monitor ("1920x1080"), through
-// a BMP in folder (removed again); false when the lab fails.
+// The window as `wimbo-lab shot` draws it with the options given (--out aside),
+// through a BMP in folder (removed again); false when the lab fails.
+bool lab_shot(const std::vector<std::string>& options, const std::string& folder, Capture* c);
+// The Ready screen as wimbo-lab draws it for a monitor ("1920x1080").
 bool lab_ready_screen(const char* monitor, const std::string& folder, Capture* c);
+// Whether two pictures of the same size are the same inside the rectangle, or
+// everywhere outside it.
+bool same_inside(const Capture& a, const Capture& b, const Rect& r);
+bool same_outside(const Capture& a, const Capture& b, const Rect& r);
