@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "core/arena.h"
-#include "render/screen.h"
 #include "support/process.h"
 #include "support/window_watch.h"
 #include "support/xvfb.h"
@@ -16,10 +14,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(start_virtual_display(&display, 1920, 1080)) << "Xvfb is needed";
         env = { "DISPLAY=" + display.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy" };
-        Arena arena = {};
-        ASSERT_TRUE(size_arena(&arena, 1920, 1080));
-        banner = state_banner_box(arena);
-        free_arena(&arena);
+        banner = unscaled_banner_box(1920, 1080);
     }
     void TearDown() override {
         if (game.pid > 0) wait_background(&game, 0.1);
@@ -42,14 +37,7 @@ protected:
         xdotool({ "key", "--window", window, keys... });
     }
     WatchedWindow watched() { return WatchedWindow{ env, window }; }
-    // The match ran a step since the picture before: the goats, their trails and
-    // the score changed, not only the banner a change of state repaints.
-    bool wait_until_stepped_from(const Capture& before) {
-        Capture now;
-        return wait_for_picture(
-            watched(), [&](const Capture& c) { return c.width == before.width && !same_outside(c, before, banner); },
-            &now);
-    }
+    bool wait_until_stepped_from(const Capture& before) { return wait_until_stepped(watched(), before, banner); }
     // The PAUSED banner shows and the picture stands still; *paused gets it.
     bool wait_until_paused(const Capture& paused_look, Capture* paused) {
         Capture now;
@@ -74,8 +62,8 @@ protected:
 // NOTE: without turns the player's goat runs into the wall some 11 seconds into
 // the match, and the match is lost. Watching a window can take seconds a picture
 // on a loaded machine, so a running match is never left to the watching: each
-// check starts from Ready (R), keys that must reach a running match are sent in
-// the same breath as Enter, and running is seen in what only steps change.
+// check starts from Ready (R), and keys that must reach a running match are sent
+// in the same breath as Enter.
 TEST_F(GameWindow, PlayPauseFocusAndQuit) {
     // The PAUSED banner as the lab draws it; the box it fills is the same whatever
     // lies under it.

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
+#include "core/arena.h"
+#include "render/screen.h"
 #include "support/process.h"
 
 static double now_s() {
@@ -17,7 +19,7 @@ static double now_s() {
 constexpr useconds_t capture_pause_us = 100000;
 
 bool capture_window(const WatchedWindow& w, Capture* c) {
-    const ProcessResult r = run_process("/usr/bin/xwd", { "-id", w.id, "-silent" }, w.env, 30.0);
+    const ProcessResult r = run_process("/usr/bin/xwd", { "-id", w.id, "-silent" }, w.env, 120.0);
     return r.exit_code == 0 && parse_xwd(r.out, c);
 }
 
@@ -52,18 +54,18 @@ bool wait_until_still(const WatchedWindow& w, Capture* last) {
     return still;
 }
 
-bool wait_until_moving(const WatchedWindow& w) {
-    Capture seen, now;
-    if (!capture_window(w, &seen)) return false;
-    int32_t changes = 0;
+Rect unscaled_banner_box(int32_t mw, int32_t mh) {
+    Arena arena = {};
+    if (!size_arena(&arena, mw, mh)) return Rect{ 0, 0, 0, 0 };
+    const Rect box = state_banner_box(arena);
+    free_arena(&arena);
+    return box;
+}
+
+bool wait_until_stepped(const WatchedWindow& w, const Capture& before, const Rect& banner) {
+    Capture now;
     return wait_for_picture(
-        w,
-        [&](const Capture& c) {
-            if (c.pixels == seen.pixels) return false;
-            seen = c;
-            return ++changes >= 3;
-        },
-        &now);
+        w, [&](const Capture& c) { return c.width == before.width && !same_outside(c, before, banner); }, &now);
 }
 
 bool lab_shot(const std::vector<std::string>& options, const std::string& folder, Capture* c) {
