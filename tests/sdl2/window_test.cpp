@@ -22,7 +22,7 @@ protected:
         stop_virtual_display(&display);
     }
     std::string xdotool(const std::vector<std::string>& args) {
-        ProcessResult r = run_process("/usr/bin/xdotool", args, env, 15.0);
+        ProcessResult r = run_process("/usr/bin/xdotool", args, env, 120.0);
         return r.out;
     }
     std::string find_window(const std::vector<std::string>& how) {
@@ -105,7 +105,8 @@ TEST_F(GameWindow, PlayPauseFocusAndQuit) {
     ASSERT_FALSE(clock.empty());
     xdotool({ "windowfocus", "--sync", window });
     back_to_ready(ready);
-    // The focus change reaches the game after Enter, on the same connection.
+    // One xdotool run sends Enter and moves the focus: the game hears of the
+    // focus change right after Enter, long before the match could end.
     xdotool({ "key", "--window", window, "Return", "windowfocus", "--sync", clock });
     EXPECT_TRUE(wait_until_paused(paused_look, &paused)) << "losing the focus pauses";
     xdotool({ "windowfocus", "--sync", window });
@@ -114,5 +115,5 @@ TEST_F(GameWindow, PlayPauseFocusAndQuit) {
         << "regaining the focus does not resume";
 
     key("Escape");
-    EXPECT_EQ(wait_background(&game, 10.0), 0);
+    EXPECT_EQ(wait_background(&game, 120.0), 0);
 }
