@@ -318,11 +318,13 @@ TEST(Package, DebPackageHoldsTheGameAndRuns) {
     ProcessResult r = run_process(WIMBO_CMAKE_PATH,
                                   { "-S", WIMBO_SOURCE_DIR, "-B", build, "-G", WIMBO_CMAKE_GENERATOR,
                                     "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF", "-DWIMBO_BENCHMARKS=OFF" },
-                                  {}, 120.0);
+                                  {}, 600.0);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    r = run_process(WIMBO_CMAKE_PATH, { "--build", build, "-j", "4" }, {}, 240.0);
+    // NOTE: the build took beyond 4 minutes on a machine loaded nine times over;
+    // these limits only end a build that hangs.
+    r = run_process(WIMBO_CMAKE_PATH, { "--build", build, "-j", "4" }, {}, 1200.0);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    r = run_process(WIMBO_CPACK_PATH, { "-G", "DEB", "--config", build + "/CPackConfig.cmake", "-B", out }, {}, 240.0);
+    r = run_process(WIMBO_CPACK_PATH, { "-G", "DEB", "--config", build + "/CPackConfig.cmake", "-B", out }, {}, 600.0);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
 
     const std::string arch = run_process(dpkg, { "--print-architecture" }).out;

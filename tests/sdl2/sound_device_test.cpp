@@ -42,6 +42,20 @@ long file_size(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
+// The disk driver plays in real time, slower still on a loaded machine: waits for
+// what it has written end at this deadline only when it has stopped writing.
+constexpr auto written_deadline = std::chrono::minutes(2);
+
+// Waits until the file holds at least bytes; false at the deadline.
+bool wait_for_size(const std::string& path, long bytes) {
+    const auto end = std::chrono::steady_clock::now() + written_deadline;
+    while (file_size(path) < bytes) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return true;
+}
+
 std::vector<int16_t> read_samples(const std::string& path) {
     std::vector<int16_t> samples(static_cast<size_t>(std::max(0L, file_size(path)) / 2));
     FILE* f = fopen(path.c_str(), "rb");
@@ -78,8 +92,7 @@ TEST_F(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
     // The disk driver writes in real time; wait (bounded) until the whole jingle
     // and some silence after it have been written.
     const long wanted = 2L * (wav_sample_count + 8192);
-    for (int k = 0; k < 400 && file_size(out_path) < wanted; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(wait_for_size(out_path, wanted)) << "the device stopped writing at " << file_size(out_path);
     EXPECT_FALSE(wav_playing()) << "a once-image stops sounding after its end";
     close_audio();
 
@@ -102,20 +115,24 @@ TEST_F(SoundDevice, DeliversTheOnceImageExactlyThenSilence) {
 TEST_F(SoundDevice, StopSilencesALoopWithinOneBuffer) {
     const WavImage& loop = sound_image(bank, RunningLoop);
     EXPECT_TRUE(play_wav(loop.bytes, sizeof loop.bytes, true));
-    for (int k = 0; k < 400 && file_size(out_path) < 2L * 8192; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(wait_for_size(out_path, 2L * 8192)) << "the device stopped writing at " << file_size(out_path);
     stop_wav();
     EXPECT_FALSE(wav_playing());
+    // NOTE: the disk driver writes through a C stream, which passes samples on to
+    // the file in blocks of up to BUFSIZ bytes: when the stop came, up to BUFSIZ / 2
+    // samples already played may not have reached the file. Right after a block,
+    // as on an idle machine, none; on a loaded one this thread may look only once
+    // the device has played most of the next block.
     const long stopped_at = file_size(out_path) / 2;
-    for (int k = 0; k < 400 && file_size(out_path) / 2 < stopped_at + 8192; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(wait_for_size(out_path, 2L * (stopped_at + BUFSIZ / 2 + 8192)))
+        << "the device stopped writing at " << file_size(out_path);
     close_audio();
     EXPECT_FALSE(play_wav(loop.bytes, sizeof loop.bytes, true)) << "no output after close";
 
     const std::vector<int16_t> out = read_samples(out_path);
-    ASSERT_GE(static_cast<long>(out.size()), stopped_at + 8192);
+    ASSERT_GE(static_cast<long>(out.size()), stopped_at + BUFSIZ / 2 + 8192);
     // The buffer being written when stop came (512 frames, and one SDL may hold) may still sound.
-    for (size_t k = static_cast<size_t>(stopped_at) + 1024; k < out.size(); ++k)
+    for (size_t k = static_cast<size_t>(stopped_at) + BUFSIZ / 2 + 1024; k < out.size(); ++k)
         ASSERT_EQ(out[k], 0) << "after the stop, sample " << k;
 }
 

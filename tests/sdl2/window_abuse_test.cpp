@@ -113,8 +113,10 @@ protected:
     // sanitizers, later still on a loaded machine) has settled, the picture
     // stays the same. A running match never settles: its goats move every 10 ms.
     bool stands_still() { return wait_until_still(watched()); }
+    // Only after back_to_ready and Enter: steps change the picture from Ready.
     void expect_moving(const std::string& when) {
-        EXPECT_TRUE(wait_until_moving(watched())) << "the match should run " << when;
+        EXPECT_TRUE(wait_until_stepped(watched(), ready, unscaled_banner_box(1920, 1080)))
+            << "the match should run " << when;
     }
     void start_clock() {
         ASSERT_TRUE(start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env));

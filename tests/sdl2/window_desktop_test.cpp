@@ -170,7 +170,8 @@ TEST_F(WindowDesktop, KeysHeldBeforeTheWindowHadTheFocusAreNoPresses) {
     EXPECT_EQ(pixels_beyond_depth(ready, settled), 0) << "the held Enter started the match";
     xdotool({ "keyup", "Return" });
     xdotool({ "key", "--window", window, "Return" });
-    EXPECT_TRUE(wait_until_moving(watched(window))) << "a press made in the window starts the match";
+    EXPECT_TRUE(wait_until_stepped(watched(window), settled, unscaled_banner_box(1920, 1080)))
+        << "a press made in the window starts the match";
 
     // Esc pressed in another window and still held when the game gets the focus back.
     ASSERT_TRUE(start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env));

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
+#include "core/arena.h"
+#include "render/screen.h"
 #include "support/process.h"
 
 static double now_s() {
@@ -17,7 +19,7 @@ static double now_s() {
 constexpr useconds_t capture_pause_us = 100000;
 
 bool capture_window(const WatchedWindow& w, Capture* c) {
-    const ProcessResult r = run_process("/usr/bin/xwd", { "-id", w.id, "-silent" }, w.env, 30.0);
+    const ProcessResult r = run_process("/usr/bin/xwd", { "-id", w.id, "-silent" }, w.env, 120.0);
     return r.exit_code == 0 && parse_xwd(r.out, c);
 }
 
@@ -52,28 +54,50 @@ bool wait_until_still(const WatchedWindow& w, Capture* last) {
     return still;
 }
 
-bool wait_until_moving(const WatchedWindow& w) {
-    Capture seen, now;
-    if (!capture_window(w, &seen)) return false;
-    int32_t changes = 0;
-    return wait_for_picture(
-        w,
-        [&](const Capture& c) {
-            if (c.pixels == seen.pixels) return false;
-            seen = c;
-            return ++changes >= 3;
-        },
-        &now);
+Rect unscaled_banner_box(int32_t mw, int32_t mh) {
+    Arena arena = {};
+    if (!size_arena(&arena, mw, mh)) return Rect{ 0, 0, 0, 0 };
+    const Rect box = state_banner_box(arena);
+    free_arena(&arena);
+    return box;
 }
 
-bool lab_ready_screen(const char* monitor, const std::string& folder, Capture* c) {
+bool wait_until_stepped(const WatchedWindow& w, const Capture& before, const Rect& banner) {
+    Capture now;
+    return wait_for_picture(
+        w, [&](const Capture& c) { return c.width == before.width && !same_outside(c, before, banner); }, &now);
+}
+
+bool lab_shot(const std::vector<std::string>& options, const std::string& folder, Capture* c) {
     // Tests run in parallel processes, here and in other checkouts: a name of
     // this process's own.
-    const std::string path =
-        folder + "wimbo-ready-" + monitor + "-" + std::to_string(static_cast<long>(getpid())) + ".bmp";
-    const ProcessResult r =
-        run_process(WIMBO_LAB_PATH, { "shot", "--monitor", monitor, "--stage", "1", "--ready", "--out", path });
+    const std::string path = folder + "wimbo-shot-" + std::to_string(static_cast<long>(getpid())) + ".bmp";
+    std::vector<std::string> args = { "shot" };
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), { "--out", path });
+    const ProcessResult r = run_process(WIMBO_LAB_PATH, args);
     const bool read = r.exit_code == 0 && parse_bmp(read_file_bytes(path), c);
     remove(path.c_str());
     return read;
 }
+
+bool lab_ready_screen(const char* monitor, const std::string& folder, Capture* c) {
+    return lab_shot({ "--monitor", monitor, "--stage", "1", "--ready" }, folder, c);
+}
+
+// Whether the pixels of a and b inside (or outside) the rectangle are the same.
+static bool same_where(const Capture& a, const Capture& b, const Rect& r, bool inside) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int32_t y = 0; y < a.height; y++) {
+        for (int32_t x = 0; x < a.width; x++) {
+            const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
+            if (in == inside && a.pixels[at] != b.pixels[at]) return false;
+        }
+    }
+    return true;
+}
+
+bool same_inside(const Capture& a, const Capture& b, const Rect& r) { return same_where(a, b, r, true); }
+
+bool same_outside(const Capture& a, const Capture& b, const Rect& r) { return same_where(a, b, r, false); }

@@ -5,9 +5,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <string>
+
+// Only an Xvfb that fails to start waits this long.
+constexpr double announce_deadline_s = 180.0;
+
+static double now_s() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
 
 bool start_virtual_display(VirtualDisplay* d, int width, int height, int depth) {
     d->pid = 0;
@@ -27,15 +37,20 @@ bool start_virtual_display(VirtualDisplay* d, int width, int height, int depth) 
         _exit(127);
     }
     close(fds[1]);
+    // Xvfb names its display, a line, once it is ready for clients: 5 to 15 seconds
+    // after its start on a machine loaded eight times over.
     std::string number;
+    bool named = false;
     pollfd p = { fds[0], POLLIN, 0 };
-    while (poll(&p, 1, 10000) > 0) {
+    const double give_up = now_s() + announce_deadline_s;
+    for (double now = now_s(); !named && now < give_up; now = now_s()) {
         char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
+        if (poll(&p, 1, static_cast<int>((give_up - now) * 1000) + 1) <= 0 || read(fds[0], &c, 1) != 1) break;
+        named = c == '\n';
+        if (!named) number += c;
     }
     close(fds[0]);
-    if (number.empty()) {
+    if (!named || number.empty()) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         return false;
