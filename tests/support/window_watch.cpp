@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include "core/arena.h"
 #include "render/screen.h"
+#include "render/screen_layout.h"
 #include "support/process.h"
 
 static double now_s() {
@@ -57,7 +58,7 @@ bool wait_until_still(const WatchedWindow& w, Capture* last) {
 Rect unscaled_banner_box(int32_t mw, int32_t mh) {
     Arena arena = {};
     if (!size_arena(&arena, mw, mh)) return Rect{ 0, 0, 0, 0 };
-    const Rect box = state_banner_box(arena);
+    const Rect box = screen_layout(arena).banner;
     free_arena(&arena);
     return box;
 }

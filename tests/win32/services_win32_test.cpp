@@ -10,6 +10,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/process.h"
 #include "platform/joystick_device.h"
 #include "platform/platform.h"
 #include "platform/worker_thread.h"
@@ -41,7 +42,7 @@ TEST(Win32Platform, AnUnusableStandardErrorIsOpenedAgain) {
         const int kept_fd = _dup(_fileno(stderr));
         ASSERT_GE(kept_fd, 0);
         SetStdHandle(STD_ERROR_HANDLE, given);
-        open_standard_streams();
+        prepare_standard_streams();
         const HANDLE now = GetStdHandle(STD_ERROR_HANDLE);
         const DWORD type = now == nullptr || now == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : GetFileType(now);
         const bool written = fprintf(stderr, "written nowhere harmful\n") > 0 && fflush(stderr) == 0;
