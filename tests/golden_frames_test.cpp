@@ -2,6 +2,7 @@
 // `wimbo-lab shot` draws it, compared pixel for pixel with tests/golden (a difference
 // image on a mismatch). WIMBO_RECORD_GOLDEN=1 records them afresh (tests/README.md).
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +81,10 @@ TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
             for (bool picture : { false, true }) {
                 const std::string name = std::string(s.name) + "-" + m.size + (picture ? "-picture" : "");
                 SCOPED_TRACE(name);
-                const std::string shot = testing::TempDir() + "golden-" + name + ".bmp";
+                // Suites of other checkouts may draw the same frames at the same
+                // time into the same folder: a name of this process's own.
+                const std::string own = name + "-" + std::to_string(static_cast<long>(getpid()));
+                const std::string shot = testing::TempDir() + "golden-" + own + ".bmp";
                 std::vector<std::string> args = { "shot", "--monitor", m.size, "--stage", "1", "--out", shot };
                 for (const std::string& o : s.options(m)) args.push_back(o);
                 if (picture) {
@@ -106,7 +110,7 @@ TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
                 int64_t differing = 0;
                 for (size_t i = 0; i < got.pixels.size(); i++) differing += got.pixels[i] != want.pixels[i];
                 if (differing != 0) {
-                    const std::string diff = testing::TempDir() + "golden-" + name + "-difference.bmp";
+                    const std::string diff = testing::TempDir() + "golden-" + own + "-difference.bmp";
                     write_difference(diff, want, got);
                     ADD_FAILURE() << differing << " pixels differ; drawn: " << shot << ", difference: " << diff;
                 } else {
