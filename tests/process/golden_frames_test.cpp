@@ -109,7 +109,7 @@ TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
                 int64_t differing = 0;
                 for (size_t i = 0; i < got.pixels.size(); i++) differing += got.pixels[i] != want.pixels[i];
                 if (differing != 0) {
-                    const std::string diff = testing::TempDir() + "golden-" + name + "-difference.bmp";
+                    const std::string diff = testing::TempDir() + "golden-" + own + "-difference.bmp";
                     write_difference(diff, want, got);
                     ADD_FAILURE() << differing << " pixels differ; drawn: " << shot << ", difference: " << diff;
                 } else {

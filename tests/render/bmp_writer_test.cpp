@@ -1,6 +1,7 @@
 // The BMP writer: header fields, bottom-up rows, blue-green-red bytes, row
 // padding, and refusals.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -30,7 +31,8 @@ TEST(RenderBmp, WritesBottomUpBlueGreenRedRowsPaddedToFourBytes) {
         const int32_t height = 2;
         std::vector<uint32_t> px(size_t(width) * height);
         for (int32_t i = 0; i < width * height; i++) px[size_t(i)] = (0x00102030u + uint32_t(i) * 0x010101u) & 0x00FFFFFFu;
-        const std::string path = testing::TempDir() + "render_bmp_test.bmp";
+        // Other checkouts' suites may run at the same time: a name of this process's own.
+        const std::string path = testing::TempDir() + "render_bmp_test-" + std::to_string(static_cast<long>(getpid())) + ".bmp";
         ASSERT_TRUE(write_bmp_file(path.c_str(), px.data(), width, height));
         const std::vector<uint8_t> b = read_all(path);
         remove(path.c_str());

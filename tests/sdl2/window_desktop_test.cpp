@@ -215,7 +215,8 @@ TEST_F(WindowDesktop, FramedByAWindowManagerTheWholeWindowLiesInTheWorkArea) {
     ASSERT_EQ(access("/usr/bin/openbox", X_OK), 0) << "openbox is needed (./test.sh installs it)";
     start_display(1366, 768);
     // A 40-pixel panel along the bottom, as openbox's margins keep it free.
-    const std::string config = testing::TempDir() + "window-desktop-openbox.xml";
+    const std::string config =
+        testing::TempDir() + "window-desktop-openbox-" + std::to_string(static_cast<long>(getpid())) + ".xml";
     FILE* f = fopen(config.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
