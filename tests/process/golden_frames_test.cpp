@@ -81,9 +81,10 @@ TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
             for (bool picture : { false, true }) {
                 const std::string name = std::string(s.name) + "-" + m.size + (picture ? "-picture" : "");
                 SCOPED_TRACE(name);
-                // Other checkouts run this test at the same time: a name of this process's own.
-                const std::string shot =
-                    testing::TempDir() + "golden-" + name + "-" + std::to_string(static_cast<long>(getpid())) + ".bmp";
+                // Suites of other checkouts may draw the same frames at the same
+                // time into the same folder: a name of this process's own.
+                const std::string own = name + "-" + std::to_string(static_cast<long>(getpid()));
+                const std::string shot = testing::TempDir() + "golden-" + own + ".bmp";
                 std::vector<std::string> args = { "shot", "--monitor", m.size, "--stage", "1", "--out", shot };
                 for (const std::string& o : s.options(m)) args.push_back(o);
                 if (picture) {
