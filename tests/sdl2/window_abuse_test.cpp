@@ -92,11 +92,22 @@ protected:
     void focus_game() {
         xdotool({ "windowfocus", "--sync", window });
     }
-    // Keys through the X test extension, as a keyboard types them, to the focused window.
-    void keys(const std::vector<std::string>& names, int delay_ms = 0) {
+    // Keys through the X test extension, as a keyboard types them, to the focused
+    // window; false (and a failure) unless every one was typed.
+    // NOTE: xdotool killed half-way leaves the key it was typing held down in the
+    // X server, and the next press of that key is then taken for auto-repeat: a
+    // storm cut short at a fixed time (as a loaded machine once did, at 120 s)
+    // silently swallowed a later toggle. The deadline grows with the keys and
+    // only bounds a failure.
+    bool keys(const std::vector<std::string>& names, int delay_ms = 0) {
         std::vector<std::string> args = { "key", "--clearmodifiers", "--delay", std::to_string(delay_ms) };
         args.insert(args.end(), names.begin(), names.end());
-        xdotool(args, 120.0);
+        const double deadline_s = 120.0 + 0.1 * static_cast<double>(names.size());
+        const ProcessResult r = xdotool(args, deadline_s);
+        const bool typed = r.exit_code == 0 && !r.timed_out;
+        EXPECT_TRUE(typed) << "xdotool did not type its " << names.size() << " keys"
+                           << (r.timed_out ? " by the deadline" : "") << ": " << r.err;
+        return typed;
     }
     WatchedWindow watched() { return WatchedWindow{ env, window }; }
     // Whether the game still runs; looks without waiting or killing.
@@ -181,10 +192,12 @@ TEST_F(AbusedWindow, KeyStormsWithAutoRepeat) {
         }
         storm_keys.insert(storm_keys.begin() + 100, { "F11", "F11" });
         storm_keys.insert(storm_keys.begin() + 200, { "alt+Return", "alt+Return" });
-        keys(storm_keys, 1);  // a few hundred keys per second
+        ASSERT_TRUE(keys(storm_keys, 1));  // a few hundred keys per second
         // Held keys: the server's auto-repeat, and presses of keys already down.
-        xdotool({ "keydown", "Up", "sleep", "0.7", "keyup", "Up", "keydown", "Left", "keydown", "Left", "keydown",
-                  "Left", "keyup", "Left", "keydown", "Return", "sleep", "0.5", "keyup", "Return" });
+        const ProcessResult held =
+            xdotool({ "keydown", "Up", "sleep", "0.7", "keyup", "Up", "keydown", "Left", "keydown", "Left", "keydown",
+                      "Left", "keyup", "Left", "keydown", "Return", "sleep", "0.5", "keyup", "Return" }, 120.0);
+        ASSERT_TRUE(held.exit_code == 0 && !held.timed_out) << "the held keys were not all let go: " << held.err;
         ASSERT_TRUE(game_running()) << "in storm " << storm;
     }
     expect_still_playable("the key storms");
@@ -225,7 +238,7 @@ TEST_F(AbusedWindow, FullscreenStormMergesAndEndsAsTheTogglesAddUp) {
     // between keys keeps most F11 presses from being taken for auto-repeat (below).
     std::vector<std::string> storm = { "r" };
     for (int i = 0; i < 1500; i++) storm.insert(storm.end(), { "Up", "Left", "p", "F11" });
-    keys(storm, 1);
+    ASSERT_TRUE(keys(storm, 1));
     leave_ready("after the storm");
 
     // SDL takes a key pressed again within 2 ms of its release for auto-repeat,
@@ -243,7 +256,7 @@ TEST_F(AbusedWindow, FullscreenStormMergesAndEndsAsTheTogglesAddUp) {
         std::vector<std::string> typed = tail.toggles;
         typed.push_back("r");
         focus_game();
-        keys(typed);
+        ASSERT_TRUE(keys(typed));
         // Ready shows once R was handled, and with it the toggles before it: their
         // switch comes before the frame that shows Ready.
         Capture shown;
