@@ -61,6 +61,18 @@ void put_scan(Bytes* b, int components, int ss, int se) {
     b->push_back(0);
 }
 
+// A scan of the one component at place c in the frame.
+void put_scan_of(Bytes* b, int c, int ss, int se) {
+    put_marker(b, 0xDA);
+    put16(b, 6 + 2);
+    b->push_back(1);
+    b->push_back(static_cast<uint8_t>(c + 1));
+    b->push_back(0x00);
+    b->push_back(static_cast<uint8_t>(ss));
+    b->push_back(static_cast<uint8_t>(se));
+    b->push_back(0);
+}
+
 // Entropy-coded bits, with a 0x00 stuffed after every 0xFF byte.
 struct BitWriter {
     Bytes* out;
@@ -104,6 +116,16 @@ std::vector<uint8_t> flat_bomb(const BombShape& shape) {
         put_marker(&b, 0xDD);
         put16(&b, 4);
         put16(&b, shape.restart_rows * per_row);
+    }
+    if (shape.scan_per_component && !arithmetic) {
+        for (int c = 0; c < shape.components; c++) {
+            put_scan_of(&b, c, 0, 63);
+            const uint64_t bits = 2ull * per_row * rows;
+            b.insert(b.end(), bits / 8, 0);
+            if (bits % 8) b.push_back(static_cast<uint8_t>(0xFF >> (bits % 8)));
+        }
+        put_marker(&b, 0xD9);
+        return b;
     }
     put_scan(&b, shape.components, 0, 63);
     const uint32_t interval_rows = shape.restart_rows ? shape.restart_rows : rows;
