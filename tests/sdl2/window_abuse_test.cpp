@@ -342,7 +342,8 @@ TEST_F(AbusedWindow, EscWhileRunningEndsWithExitCode0EveryTime) {
     for (int run = 0; run < 8; run++) {
         if (run > 0) start_game();
         keys({ "Return" });
-        usleep(600000);
+        // Running, so that Esc comes while X requests about the window are on their way.
+        EXPECT_TRUE(wait_until_stepped(watched(), ready, unscaled_banner_box(1920, 1080))) << "run " << run;
         keys({ "Up", "Left", "p", "Escape" });
         EXPECT_EQ(wait_background(&game, 30.0), 0) << "run " << run;
         game.pid = 0;
