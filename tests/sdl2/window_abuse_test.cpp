@@ -3,9 +3,12 @@
 // game must never crash, never move while it is not the active window, and
 // still end with exit code 0 on Esc.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +53,45 @@ struct FullscreenRequests {
         }
     }
     ~FullscreenRequests() {
+        if (x) XCloseDisplay(x);
+    }
+};
+
+// The key presses the X server sends to a window, as another client selecting
+// them sees them: a held key's auto-repeat is counted, not timed.
+struct KeyPresses {
+    Display* x = nullptr;
+    bool watch(const std::string& display_name, const std::string& window_id) {
+        x = XOpenDisplay(display_name.c_str());
+        if (!x) return false;
+        XSelectInput(x, static_cast<Window>(strtoul(window_id.c_str(), nullptr, 10)), KeyPressMask);
+        XSync(x, False);
+        return true;
+    }
+    // Waits until the key (an X key name) has been pressed count times since the
+    // last call, auto-repeats included; false at the deadline.
+    bool wait_for(const char* key, int count, double deadline_s) {
+        const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(key));
+        const double end = now_s() + deadline_s;
+        for (int seen = 0; seen < count;) {
+            if (XPending(x) == 0) {
+                if (now_s() > end) return false;
+                pollfd connection = { ConnectionNumber(x), POLLIN, 0 };
+                poll(&connection, 1, 100);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(x, &e);
+            if (e.type == KeyPress && e.xkey.keycode == code) seen++;
+        }
+        return true;
+    }
+    static double now_s() {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    }
+    ~KeyPresses() {
         if (x) XCloseDisplay(x);
     }
 };
@@ -108,6 +150,15 @@ protected:
         EXPECT_TRUE(typed) << "xdotool did not type its " << names.size() << " keys"
                            << (r.timed_out ? " by the deadline" : "") << ": " << r.err;
         return typed;
+    }
+    // Holds a key down until the X server has repeated it this many times, then
+    // lets it go.
+    void hold_until_repeated(const char* key, int repeats) {
+        KeyPresses presses;
+        ASSERT_TRUE(presses.watch(display.name, window));
+        ASSERT_EQ(xdotool({ "keydown", key }).exit_code, 0);
+        EXPECT_TRUE(presses.wait_for(key, 1 + repeats, picture_deadline_s)) << key << " never repeated";
+        ASSERT_EQ(xdotool({ "keyup", key }).exit_code, 0);
     }
     WatchedWindow watched() { return WatchedWindow{ env, window }; }
     // Whether the game still runs; looks without waiting or killing.
@@ -193,11 +244,11 @@ TEST_F(AbusedWindow, KeyStormsWithAutoRepeat) {
         storm_keys.insert(storm_keys.begin() + 100, { "F11", "F11" });
         storm_keys.insert(storm_keys.begin() + 200, { "alt+Return", "alt+Return" });
         ASSERT_TRUE(keys(storm_keys, 1));  // a few hundred keys per second
-        // Held keys: the server's auto-repeat, and presses of keys already down.
-        const ProcessResult held =
-            xdotool({ "keydown", "Up", "sleep", "0.7", "keyup", "Up", "keydown", "Left", "keydown", "Left", "keydown",
-                      "Left", "keyup", "Left", "keydown", "Return", "sleep", "0.5", "keyup", "Return" }, 120.0);
-        ASSERT_TRUE(held.exit_code == 0 && !held.timed_out) << "the held keys were not all let go: " << held.err;
+        // Held keys: the server's auto-repeat (each key held until it has
+        // repeated a few times), and presses of keys already down.
+        hold_until_repeated("Up", 4);
+        ASSERT_EQ(xdotool({ "keydown", "Left", "keydown", "Left", "keydown", "Left", "keyup", "Left" }).exit_code, 0);
+        hold_until_repeated("Return", 2);
         ASSERT_TRUE(game_running()) << "in storm " << storm;
     }
     expect_still_playable("the key storms");
