@@ -223,7 +223,8 @@ std::vector<uint8_t> hostile_picture(int64_t kind) {
 double decode_seconds(const std::vector<uint8_t>& bytes, std::vector<uint32_t>* out) {
     const Clock::time_point t = Clock::now();
     JpegPicture picture;
-    if (open_jpeg_memory(&picture, bytes.data(), bytes.size())) decode_jpeg_scaled(&picture, 697, 465, out->data(), 697);
+    if (open_jpeg_memory(&picture, bytes.data(), bytes.size()))
+        decode_jpeg_scaled(&picture, 697, 465, out->data(), 697);
     close_jpeg(&picture);
     return seconds_since(t);
 }

@@ -80,7 +80,8 @@ static bool within_walks(JpegDecoder* d) {
     if (c.input_scan_number == d->counted_scans) return true;
     d->counted_scans = c.input_scan_number;
     JpegScanClaims scan = { c.comps_in_scan, {} };
-    for (int i = 0; i < c.comps_in_scan; i++) scan.component[i] = static_cast<uint8_t>(c.cur_comp_info[i]->component_index);
+    for (int i = 0; i < c.comps_in_scan; i++)
+        scan.component[i] = static_cast<uint8_t>(c.cur_comp_info[i]->component_index);
     return jpeg_scan_within_limits(d->frame, scan, &d->work);
 }
 

@@ -132,6 +132,15 @@ bool read_scan(ByteReader* r, int length, const JpegFrameClaims& f, const int* i
     return true;
 }
 
+// The next marker's code, past stray bytes (as libjpeg skips them) and fill
+// bytes; -1 at the end.
+int next_marker(ByteReader* r) {
+    int b = next_byte(r);
+    while (b >= 0 && b != 0xFF) b = next_byte(r);
+    while (b == 0xFF) b = next_byte(r);
+    return b;
+}
+
 // Past a scan's entropy-coded data to the marker that ends it (its code, or -1).
 int skip_scan_data(ByteReader* r) {
     for (;;) {
@@ -156,14 +165,11 @@ bool frame_within_limits(ByteReader* r) {
     JpegWork work = {};
     int ids[4] = {};
     bool have_frame = false;
-    int marker = next_byte(r);
-    for (;;) {
-        while (marker >= 0 && marker != 0xFF) marker = next_byte(r);  // stray bytes, as libjpeg skips them
-        while (marker == 0xFF) marker = next_byte(r);                  // fill bytes
+    for (int marker = next_marker(r);;) {
         if (marker < 0) return false;
         if (marker == 0xD9) return have_frame && work.scans > 0;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            marker = next_byte(r);
+            marker = next_marker(r);
             continue;  // no length
         }
         const int length = next_word(r);
@@ -189,7 +195,7 @@ bool frame_within_limits(ByteReader* r) {
             for (int i = 2; i < length; i++)
                 if (next_byte(r) < 0) return false;
         }
-        marker = next_byte(r);
+        marker = next_marker(r);
     }
 }
 
