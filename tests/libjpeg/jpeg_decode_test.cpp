@@ -387,8 +387,9 @@ TEST(PicturesDecodeWork, PicturesHeldWholeCostNoMoreThanAPhotograph) {
         std::vector<uint32_t> out(48 * 32, 0);
         EXPECT_EQ(decode_jpeg_scaled(&picture, 48, 32, out.data(), 48), c.decodes) << c.name;
         close_jpeg(&picture);
-        if (c.decodes)
+        if (c.decodes) {
             for (uint32_t p : out) ASSERT_EQ(p, 0x00808080u) << c.name;
+        }
     }
 }
 
