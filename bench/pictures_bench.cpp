@@ -29,7 +29,7 @@ double seconds_since(Clock::time_point t) { return std::chrono::duration<double>
 
 // Something like a photograph: smooth light and colour with fine grain, so the
 // entropy-coded data is neither trivial nor noise.
-std::vector<uint8_t> photo_jpeg(int w, int h, uint32_t seed) {
+std::vector<uint8_t> photo_jpeg(int w, int h, uint32_t seed, int subsampling = TJSAMP_420, int flags = 0) {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     uint32_t state = seed | 1;
     for (int y = 0; y < h; y++) {
@@ -49,7 +49,7 @@ std::vector<uint8_t> photo_jpeg(int w, int h, uint32_t seed) {
     unsigned char* out = nullptr;
     unsigned long size = 0;
     if (tjCompress2(tj, reinterpret_cast<const unsigned char*>(pixels.data()), w, 0, h, TJPF_BGRX, &out, &size,
-                    TJSAMP_420, 90, 0) != 0)
+                    subsampling, 90, flags) != 0)
         abort();
     std::vector<uint8_t> bytes(out, out + size);
     tjFree(out);
@@ -72,6 +72,9 @@ struct PictureWorld {
     std::vector<uint32_t> image;
     Scenery scenery;        // the catalogue of big.jpg
     Scenery sixty_scenery;  // of sixty.jpg
+    // The 6000 x 4000 photograph saved progressive (libjpeg's progression, as
+    // TurboJPEG writes it), at 4:2:0 and at 4:4:4.
+    std::vector<uint8_t> progressive_420, progressive_444;
 };
 
 PictureWorld& world() {
@@ -86,6 +89,8 @@ PictureWorld& world() {
         if (system(("mkdir -p '" + p->folder + "' '" + p->many + "' '" + p->sixty + "'").c_str()) != 0) abort();
         write_bytes(p->folder + "/big.jpg", photo_jpeg(6000, 4000, 7));
         write_bytes(p->sixty + "/sixty.jpg", photo_jpeg(9487, 6325, 11));
+        p->progressive_420 = photo_jpeg(6000, 4000, 7, TJSAMP_420, TJFLAG_PROGRESSIVE);
+        p->progressive_444 = photo_jpeg(6000, 4000, 7, TJSAMP_444, TJFLAG_PROGRESSIVE);
         for (int i = 0; i < 100; i++) {
             char name[32];
             snprintf(name, sizeof name, "/pic%03d.jpg", i);
@@ -197,33 +202,44 @@ BENCHMARK(BM_ComposeSixtyVsTwentyFour)->UseManualTime()->Unit(benchmark::kMillis
 
 // The costliest pictures the limits let through (or refuse), opened and decoded
 // to the 24-megapixel photograph's size on the arena, against that photograph's
-// compose in the same loop: ratio is hostile / photograph, beyond_ms the
-// difference.
+// compose and its progressive decode in the same loop: ratio is hostile /
+// photograph, beyond_ms the difference; progressive_ms is the photograph saved
+// progressive at 4:2:0 decoded the same way, beyond_progressive_ms the hostile
+// picture's time beyond it.
 std::vector<uint8_t> hostile_picture(int64_t kind) {
     switch (kind) {
     case 0: return flat_bomb({ BombCoding::Arithmetic, 65500, 65500, 1, 8, true });  // refused by its header
     case 1: return flat_bomb({ BombCoding::Huffman, 16384, 16384, 1, 0, false });    // the most pixels
     case 2: return flat_bomb({ BombCoding::Huffman, 16384, 8192, 3, 0, false });     // the most blocks
     case 3: return flat_bomb({ BombCoding::Huffman, 12288, 8192, 4, 0, false });     // the most blocks, CMYK
-    case 4: return many_scans_bomb(8192, 8192, static_cast<int>(jpeg_max_block_walks) - 1);  // the most walks
-    default: return padded_header_jpeg(jpeg_max_header_bytes - 256);                  // the most metadata
+    case 4: return many_scans_bomb(8192, 8192, 15);  // the most walks the earlier limits allowed
+    case 5: return padded_header_jpeg(jpeg_max_header_bytes - 256);                   // the most metadata
+    case 6: return many_scans_bomb(6144, 6144, 7);   // the most blocks held and walked now
+    case 7: return flat_bomb({ BombCoding::Huffman, 4096, 3072, 3, 0, false, true });  // held, a scan per channel
+    default: return world().progressive_444;  // a real one beyond the blocks held
     }
+}
+
+double decode_seconds(const std::vector<uint8_t>& bytes, std::vector<uint32_t>* out) {
+    const Clock::time_point t = Clock::now();
+    JpegPicture picture;
+    if (open_jpeg_memory(&picture, bytes.data(), bytes.size()))
+        decode_jpeg_scaled(&picture, 697, 465, out->data(), 697);
+    close_jpeg(&picture);
+    return seconds_since(t);
 }
 
 void BM_HostileVsPhotograph(benchmark::State& state) {
     PictureWorld& w = world();
     const std::vector<uint8_t> bytes = hostile_picture(state.range(0));
     std::vector<uint32_t> out(697 * 465);
-    double hostile_total = 0, photo_total = 0;
+    double hostile_total = 0, photo_total = 0, progressive_total = 0;
     for (auto _ : state) {
+        const double hostile = decode_seconds(bytes, &out);
         Clock::time_point t = Clock::now();
-        JpegPicture picture;
-        if (open_jpeg_memory(&picture, bytes.data(), bytes.size())) decode_jpeg_scaled(&picture, 697, 465, out.data(), 697);
-        close_jpeg(&picture);
-        const double hostile = seconds_since(t);
-        t = Clock::now();
         compose_afresh(w);
         photo_total += seconds_since(t);
+        progressive_total += decode_seconds(w.progressive_420, &out);
         hostile_total += hostile;
         state.SetIterationTime(hostile);
     }
@@ -232,11 +248,15 @@ void BM_HostileVsPhotograph(benchmark::State& state) {
     state.counters["photo_ms"] = 1000 * photo_total / n;
     state.counters["ratio"] = hostile_total / photo_total;
     state.counters["beyond_ms"] = 1000 * (hostile_total - photo_total) / n;
+    state.counters["progressive_ms"] = 1000 * progressive_total / n;
+    state.counters["beyond_progressive_ms"] = 1000 * (hostile_total - progressive_total) / n;
 }
 // 0 arithmetic 65500 x 65500 with restarts, 1 gray 16384 x 16384, 2 three
 // channels 16384 x 8192, 3 CMYK 12288 x 8192, 4 progressive 8192 x 8192 with 16
-// scans, 5 a header after 16 MB of garbage.
-BENCHMARK(BM_HostileVsPhotograph)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// scans, 5 a header after 16 MB of garbage, 6 progressive 6144 x 6144 with 8
+// scans, 7 three channels 4096 x 3072 in a scan each, 8 the 6000 x 4000
+// photograph saved progressive at 4:4:4.
+BENCHMARK(BM_HostileVsPhotograph)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Compose and baselines alternate inside one loop, so all see the same machine
 // state; the reported time is the compose's, ratio is compose / full decode.

@@ -16,6 +16,7 @@ add_library(wimbo-platform-files STATIC
   ${CMAKE_SOURCE_DIR}/src/platform/posix/picture_files_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/worker_thread_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/libjpeg/jpeg_libjpeg.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
 target_link_libraries(wimbo-platform-files PUBLIC PkgConfig::SDL2 PkgConfig::LIBJPEG Threads::Threads)
 add_library(wimbo-platform-window STATIC
@@ -76,7 +77,7 @@ if(WIMBO_FUZZ)
   # The stage pictures' decoder; wimbo-jpeg-seeds writes a starting corpus of
   # well-formed pictures of every kind the decoder handles.
   add_executable(wimbo-jpeg-fuzz fuzz/jpeg_fuzz.cpp src/platform/libjpeg/jpeg_libjpeg.cpp
-                 src/platform/resample/area_average.cpp)
+                 src/platform/jpeg_limits/jpeg_limits.cpp src/platform/resample/area_average.cpp)
   target_include_directories(wimbo-jpeg-fuzz PRIVATE src)
   target_compile_options(wimbo-jpeg-fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(wimbo-jpeg-fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -2,7 +2,8 @@
 // small pictures of every kind the decoder reads (baseline, progressive, gray,
 // CMYK, YCCK), and hostile ones: headers claiming gigapixels over arithmetic
 // coding, pictures over the pixel and block limits, scans walking a picture
-// again and again, and garbage before the frame header.
+// again and again, a sequential picture of a scan per channel, and garbage
+// before the frame header.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         { "over_blocks", header_of(flat_bomb({ BombCoding::Huffman, 16384, 8200, 3, 0, false })) },
         { "flat_restarts", flat_bomb({ BombCoding::Huffman, 256, 256, 3, 2, true }) },
         { "many_scans", many_scans_bomb(512, 256, 40) },
+        { "scan_per_channel", flat_bomb({ BombCoding::Huffman, 256, 256, 3, 0, false, true }) },
         { "padded_header", padded_header_jpeg(70000) },
     };
     for (const auto& b : bombs)

@@ -34,6 +34,46 @@ constexpr uint64_t jpeg_max_bytes = 64u << 20;
 // The scans of a progressive picture may walk its blocks this many times over
 // (real ones: 4 to 8).
 constexpr uint64_t jpeg_max_block_walks = 16;
+// A picture decoded in several scans (progressive, or a channel per scan) holds
+// every block's coefficients until its last scan: 128 bytes a block, cleared
+// first and read again on output, a cost that grows with the blocks whatever the
+// data. Such a picture may have the blocks of a 24-megapixel photograph at 4:2:0
+// (6144 x 4096: 589,824), and its scans together may walk 8 times that many
+// (libjpeg's progression walks such a picture 5.3 times; a picture of fewer
+// blocks may walk its own up to jpeg_max_block_walks times).
+constexpr uint64_t jpeg_max_held_blocks = 9u << 16;
+constexpr uint64_t jpeg_max_walked_blocks = 8 * jpeg_max_held_blocks;
+// Scans of one picture (real ones: 1 to about 12).
+constexpr int jpeg_max_scans = 500;
+
+// What a picture's markers claim, as any decoder reads them before decoding a
+// pixel: the frame header, then each scan's header as the scan begins. A decoder
+// calls jpeg_frame_within_limits once with the frame header and then
+// jpeg_scan_within_limits for each scan before decoding any of its data, and
+// gives the picture up at the first false; together they apply every limit above
+// that a header claims (not the byte limits, which the reading applies).
+struct JpegFrameClaims {
+    uint32_t width, height;
+    int components;                        // 1 to 4
+    uint8_t h_sampling[4], v_sampling[4];  // per component, 1 to 4
+    bool arithmetic;                       // arithmetic coding (refused: a block may cost no data)
+    bool progressive;
+};
+struct JpegScanClaims {
+    int components;         // coded in this scan, 1 to 4
+    uint8_t component[4];   // their places in the frame header's list
+};
+// The work the claims seen so far add up to.
+struct JpegWork {
+    uint64_t blocks;         // of all components (8 x 8 samples each)
+    uint64_t walked_blocks;  // by the scans counted so far
+    int scans;
+};
+
+// Checks a frame header and starts *work; false when it claims too much.
+bool jpeg_frame_within_limits(const JpegFrameClaims& frame, JpegWork* work);
+// Counts one scan; false when the picture's scans walk or hold more than allowed.
+bool jpeg_scan_within_limits(const JpegFrameClaims& frame, const JpegScanClaims& scan, JpegWork* work);
 
 // Opens a regular file and reads its header. False (and nothing open) when the
 // file is missing, not a regular file, not a JPEG this decoder handles

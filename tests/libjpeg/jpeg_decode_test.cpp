@@ -205,7 +205,8 @@ std::vector<uint8_t> huge_baseline() {
     set_declared_size(&j, 60000, 60000);
     return j;
 }
-// Progressive pictures keep all coefficients: 16000 x 16000 would want 1.5 GB.
+// Progressive pictures keep all coefficients: 16000 x 16000 would want 1.5 GB,
+// and its header claims more than a progressive picture may hold.
 std::vector<uint8_t> huge_progressive() {
     std::vector<uint8_t> j = noisy_jpeg(16, 16, JpegKind::Progressive);
     set_declared_size(&j, 16000, 16000);
@@ -266,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeBad,
                     BadCase{ "truncated_progressive", true, truncated_progressive },
                     BadCase{ "header_only", true, header_only },
                     BadCase{ "huge_baseline", false, huge_baseline },
-                    BadCase{ "huge_progressive", true, huge_progressive },
+                    BadCase{ "huge_progressive", false, huge_progressive },
                     BadCase{ "early_end_marker", true, early_end_marker },
                     BadCase{ "zero_width", false, zero_width },
                     BadCase{ "truncated_in_segment", false, truncated_in_segment },
@@ -353,6 +354,42 @@ TEST(PicturesDecodeWork, ScansMayWalkThePictureOnlySoOften) {
         std::vector<uint32_t> out(32 * 16);
         EXPECT_EQ(decode_jpeg_scaled(&picture, 32, 16, out.data(), 32), c.decodes) << c.ac_scans << " scans";
         close_jpeg(&picture);
+    }
+}
+
+// Pictures decoded in several scans hold every block until the last one: as
+// many blocks as a 24-megapixel photograph at 4:2:0 and as many walks over them
+// as real encoders make still show, anything beyond is refused before its
+// data costs more than such a photograph (by its header, or at the scan that
+// would walk too far). The most costly progressive picture the earlier limits
+// let through comes first.
+TEST(PicturesDecodeWork, PicturesHeldWholeCostNoMoreThanAPhotograph) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool opens, decodes;
+    } cases[] = {
+        { "gray 8192 x 8192, 16 walks", many_scans_bomb(8192, 8192, 15), false, false },
+        { "gray 6144 x 6152, a block row beyond", many_scans_bomb(6144, 6152, 1), false, false },
+        { "gray 6144 x 6144, 8 walks", many_scans_bomb(6144, 6144, 7), true, true },
+        { "gray 6144 x 6144, 9 walks", many_scans_bomb(6144, 6144, 8), true, false },
+        { "6144 x 4096 with libjpeg's progression", solid_jpeg(0x00808080, 6144, 4096, JpegKind::Progressive), true,
+          true },
+        { "sequential, a scan per channel, 4096 x 3072",
+          flat_bomb({ BombCoding::Huffman, 4096, 3072, 3, 0, false, true }), true, true },
+        { "sequential, a scan per channel, 6144 x 4096",
+          flat_bomb({ BombCoding::Huffman, 6144, 4096, 3, 0, false, true }), false, false },
+    };
+    for (const auto& c : cases) {
+        JpegPicture picture;
+        ASSERT_EQ(open_jpeg_memory(&picture, c.bytes.data(), c.bytes.size()), c.opens) << c.name;
+        if (!c.opens) continue;
+        std::vector<uint32_t> out(48 * 32, 0);
+        EXPECT_EQ(decode_jpeg_scaled(&picture, 48, 32, out.data(), 48), c.decodes) << c.name;
+        close_jpeg(&picture);
+        if (c.decodes) {
+            for (uint32_t p : out) ASSERT_EQ(p, 0x00808080u) << c.name;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "platform/jpeg.h"
 #include "support/jpeg_bombs.h"
 #include "support/jpeg_fixtures.h"
 #include "support/process.h"
@@ -30,10 +31,14 @@ protected:
         fs::copy_file(WIMBO_DASH_PATH, root + "/wimbo-dash");
         // The attacker's 5 KB file, 30 times: each took over a second to fail.
         const std::vector<uint8_t> claims = flat_bomb({ BombCoding::Arithmetic, 65500, 65500, 1, 8, true });
-        // Progressive and within every limit, but cut short at the end of its
-        // last scan: the whole picture is taken in before it fails.
-        std::vector<uint8_t> late = many_scans_bomb(8192, 8192, 14);
-        late.resize(late.size() - 12);
+        // Progressive and within every limit (the most blocks a picture of
+        // several scans may hold, walked as often as allowed), but cut short in
+        // its last scan: the whole picture is taken in before it fails.
+        // (erase, not a resize to size() - 12: a resize may also grow, and GCC
+        // warned of a fill of 2^64 - 13 bytes on that path.)
+        const int ac_scans = static_cast<int>(jpeg_max_walked_blocks / jpeg_max_held_blocks) - 1;
+        std::vector<uint8_t> late = many_scans_bomb(6144, 6144, ac_scans);
+        late.erase(late.end() - 12, late.end());
         for (int i = 0; i < 30; i++) {
             char name[32];
             snprintf(name, sizeof name, "/images/a%02d.jpg", i);

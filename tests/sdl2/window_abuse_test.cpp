@@ -3,9 +3,12 @@
 // game must never crash, never move while it is not the active window, and
 // still end with exit code 0 on Esc.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +57,45 @@ struct FullscreenRequests {
     }
 };
 
+// The key presses the X server sends to a window, as another client selecting
+// them sees them: a held key's auto-repeat is counted, not timed.
+struct KeyPresses {
+    Display* x = nullptr;
+    bool watch(const std::string& display_name, const std::string& window_id) {
+        x = XOpenDisplay(display_name.c_str());
+        if (!x) return false;
+        XSelectInput(x, static_cast<Window>(strtoul(window_id.c_str(), nullptr, 10)), KeyPressMask);
+        XSync(x, False);
+        return true;
+    }
+    // Waits until the key (an X key name) has been pressed count times since the
+    // last call, auto-repeats included; false at the deadline.
+    bool wait_for(const char* key, int count, double deadline_s) {
+        const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(key));
+        const double end = now_s() + deadline_s;
+        for (int seen = 0; seen < count;) {
+            if (XPending(x) == 0) {
+                if (now_s() > end) return false;
+                pollfd connection = { ConnectionNumber(x), POLLIN, 0 };
+                poll(&connection, 1, 100);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(x, &e);
+            if (e.type == KeyPress && e.xkey.keycode == code) seen++;
+        }
+        return true;
+    }
+    static double now_s() {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    }
+    ~KeyPresses() {
+        if (x) XCloseDisplay(x);
+    }
+};
+
 class AbusedWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,11 +134,31 @@ protected:
     void focus_game() {
         xdotool({ "windowfocus", "--sync", window });
     }
-    // Keys through the X test extension, as a keyboard types them, to the focused window.
-    void keys(const std::vector<std::string>& names, int delay_ms = 0) {
+    // Keys through the X test extension, as a keyboard types them, to the focused
+    // window; false (and a failure) unless every one was typed.
+    // NOTE: xdotool killed half-way leaves the key it was typing held down in the
+    // X server, and the next press of that key is then taken for auto-repeat: a
+    // storm cut short at a fixed time (as a loaded machine once did, at 120 s)
+    // silently swallowed a later toggle. The deadline grows with the keys and
+    // only bounds a failure.
+    bool keys(const std::vector<std::string>& names, int delay_ms = 0) {
         std::vector<std::string> args = { "key", "--clearmodifiers", "--delay", std::to_string(delay_ms) };
         args.insert(args.end(), names.begin(), names.end());
-        xdotool(args, 120.0);
+        const double deadline_s = 120.0 + 0.1 * static_cast<double>(names.size());
+        const ProcessResult r = xdotool(args, deadline_s);
+        const bool typed = r.exit_code == 0 && !r.timed_out;
+        EXPECT_TRUE(typed) << "xdotool did not type its " << names.size() << " keys"
+                           << (r.timed_out ? " by the deadline" : "") << ": " << r.err;
+        return typed;
+    }
+    // Holds a key down until the X server has repeated it this many times, then
+    // lets it go.
+    void hold_until_repeated(const char* key, int repeats) {
+        KeyPresses presses;
+        ASSERT_TRUE(presses.watch(display.name, window));
+        ASSERT_EQ(xdotool({ "keydown", key }).exit_code, 0);
+        EXPECT_TRUE(presses.wait_for(key, 1 + repeats, picture_deadline_s)) << key << " never repeated";
+        ASSERT_EQ(xdotool({ "keyup", key }).exit_code, 0);
     }
     WatchedWindow watched() { return WatchedWindow{ env, window }; }
     // Whether the game still runs; looks without waiting or killing.
@@ -181,10 +243,12 @@ TEST_F(AbusedWindow, KeyStormsWithAutoRepeat) {
         }
         storm_keys.insert(storm_keys.begin() + 100, { "F11", "F11" });
         storm_keys.insert(storm_keys.begin() + 200, { "alt+Return", "alt+Return" });
-        keys(storm_keys, 1);  // a few hundred keys per second
-        // Held keys: the server's auto-repeat, and presses of keys already down.
-        xdotool({ "keydown", "Up", "sleep", "0.7", "keyup", "Up", "keydown", "Left", "keydown", "Left", "keydown",
-                  "Left", "keyup", "Left", "keydown", "Return", "sleep", "0.5", "keyup", "Return" });
+        ASSERT_TRUE(keys(storm_keys, 1));  // a few hundred keys per second
+        // Held keys: the server's auto-repeat (each key held until it has
+        // repeated a few times), and presses of keys already down.
+        hold_until_repeated("Up", 4);
+        ASSERT_EQ(xdotool({ "keydown", "Left", "keydown", "Left", "keydown", "Left", "keyup", "Left" }).exit_code, 0);
+        hold_until_repeated("Return", 2);
         ASSERT_TRUE(game_running()) << "in storm " << storm;
     }
     expect_still_playable("the key storms");
@@ -225,7 +289,7 @@ TEST_F(AbusedWindow, FullscreenStormMergesAndEndsAsTheTogglesAddUp) {
     // between keys keeps most F11 presses from being taken for auto-repeat (below).
     std::vector<std::string> storm = { "r" };
     for (int i = 0; i < 1500; i++) storm.insert(storm.end(), { "Up", "Left", "p", "F11" });
-    keys(storm, 1);
+    ASSERT_TRUE(keys(storm, 1));
     leave_ready("after the storm");
 
     // SDL takes a key pressed again within 2 ms of its release for auto-repeat,
@@ -243,7 +307,7 @@ TEST_F(AbusedWindow, FullscreenStormMergesAndEndsAsTheTogglesAddUp) {
         std::vector<std::string> typed = tail.toggles;
         typed.push_back("r");
         focus_game();
-        keys(typed);
+        ASSERT_TRUE(keys(typed));
         // Ready shows once R was handled, and with it the toggles before it: their
         // switch comes before the frame that shows Ready.
         Capture shown;
@@ -329,7 +393,8 @@ TEST_F(AbusedWindow, EscWhileRunningEndsWithExitCode0EveryTime) {
     for (int run = 0; run < 8; run++) {
         if (run > 0) start_game();
         keys({ "Return" });
-        usleep(600000);
+        // Running, so that Esc comes while X requests about the window are on their way.
+        EXPECT_TRUE(wait_until_stepped(watched(), ready, unscaled_banner_box(1920, 1080))) << "run " << run;
         keys({ "Up", "Left", "p", "Escape" });
         EXPECT_EQ(wait_background(&game, 30.0), 0) << "run " << run;
         game.pid = 0;

@@ -48,11 +48,12 @@ void put_huffman_table(Bytes* b, int table_class, int length, const Bytes& symbo
     b->insert(b->end(), symbols.begin(), symbols.end());
 }
 
-void put_scan(Bytes* b, int components, int ss, int se) {
+// A scan of count components from place first in the frame on.
+void put_scan(Bytes* b, int first, int count, int ss, int se) {
     put_marker(b, 0xDA);
-    put16(b, 6 + 2 * static_cast<uint32_t>(components));
-    b->push_back(static_cast<uint8_t>(components));
-    for (int c = 0; c < components; c++) {
+    put16(b, 6 + 2 * static_cast<uint32_t>(count));
+    b->push_back(static_cast<uint8_t>(count));
+    for (int c = first; c < first + count; c++) {
         b->push_back(static_cast<uint8_t>(c + 1));
         b->push_back(0x00);
     }
@@ -105,7 +106,17 @@ std::vector<uint8_t> flat_bomb(const BombShape& shape) {
         put16(&b, 4);
         put16(&b, shape.restart_rows * per_row);
     }
-    put_scan(&b, shape.components, 0, 63);
+    if (shape.scan_per_component && !arithmetic) {
+        for (int c = 0; c < shape.components; c++) {
+            put_scan(&b, c, 1, 0, 63);
+            const uint64_t bits = 2ull * per_row * rows;
+            b.insert(b.end(), bits / 8, 0);
+            if (bits % 8) b.push_back(static_cast<uint8_t>(0xFF >> (bits % 8)));
+        }
+        put_marker(&b, 0xD9);
+        return b;
+    }
+    put_scan(&b, 0, shape.components, 0, 63);
     const uint32_t interval_rows = shape.restart_rows ? shape.restart_rows : rows;
     uint32_t marker = 0;
     for (uint32_t row = 0; row < rows; row += interval_rows) {
@@ -134,12 +145,12 @@ std::vector<uint8_t> many_scans_bomb(uint16_t width, uint16_t height, int scans)
     for (int r = 0; r <= 14; r++) runs.push_back(static_cast<uint8_t>(r << 4));
     put_huffman_table(&b, 1, 4, runs);
     const uint32_t blocks = blocks_across(width) * blocks_across(height);
-    put_scan(&b, 1, 0, 0);
+    put_scan(&b, 0, 1, 0, 0);
     BitWriter w = { &b, 0, 0 };
     for (uint32_t i = 0; i < blocks; i++) put_bits(&w, 0, 1);
     flush_bits(&w);
     for (int s = 0; s < scans; s++) {
-        put_scan(&b, 1, 1, 63);
+        put_scan(&b, 0, 1, 1, 63);
         for (uint32_t left = blocks; left > 0;) {
             int r = 0;
             while (r < 14 && (2u << r) <= left) r++;

@@ -14,6 +14,8 @@ struct BombShape {
     int components;          // 1 (gray), 3 (YCbCr) or 4 (CMYK), every one sampled 1 x 1
     uint16_t restart_rows;   // restart markers every this many block rows (0: none)
     bool renumber_last;      // the last restart marker carries the wrong number
+    bool scan_per_component = false;  // Huffman: a scan for each component (a sequential
+                                      // picture the decoder holds whole), not one for all
 };
 
 // A sequential picture of one flat gray. Huffman: every block is a zero DC

@@ -146,7 +146,7 @@ TEST(Win32Jpeg, PicturesInMemoryOpenAsFromFiles) {
     close_jpeg(&picture);  // twice is harmless
 }
 
-// What the Linux decoder refuses by its header is refused before WIC sees it
+// What the Linux decoder refuses by its headers is refused before WIC sees it
 // (Wine's WIC would decode a gigapixel claim in full when opening it); what it
 // shows, WIC shows.
 TEST(Win32Jpeg, HeaderLimitsAsOnLinux) {
@@ -162,6 +162,16 @@ TEST(Win32Jpeg, HeaderLimitsAsOnLinux) {
         { "metadata_over_limit", false, padded_header_jpeg(jpeg_max_header_bytes) },
         { "metadata_at_limit", true, padded_header_jpeg(jpeg_max_header_bytes - 256) },
         { "flat_with_restarts", true, flat_bomb({ BombCoding::Huffman, 640, 480, 3, 4, false }) },
+        // Pictures of several scans: Linux refuses these by their headers, or at
+        // the scan that walks too far; here all scans are counted before WIC opens them.
+        { "progressive_over_held_blocks", false, many_scans_bomb(8192, 8192, 15) },
+        { "progressive_over_walks", false, many_scans_bomb(6144, 6144, 8) },
+        { "progressive_over_walks_of_its_blocks", false,
+          many_scans_bomb(512, 256, static_cast<int>(jpeg_max_block_walks)) },
+        { "progressive_within", true, many_scans_bomb(512, 256, 3) },
+        { "scan_per_channel_over_held_blocks", false,
+          flat_bomb({ BombCoding::Huffman, 6144, 4096, 3, 0, false, true }) },
+        { "scan_per_channel_within", true, flat_bomb({ BombCoding::Huffman, 640, 480, 3, 0, false, true }) },
     };
     for (const auto& c : cases) {
         JpegPicture picture;

@@ -22,10 +22,6 @@
 // libjpeg's own image pool, which jpeg_destroy_decompress frees in close_jpeg.
 // The source and the progress monitor jump the same way, from inside the library.
 
-// A hostile progressive file can repeat scans that each walk the whole image;
-// real pictures use about ten.
-constexpr int max_scans = 500;
-
 // NOTE: libjpeg-turbo's fast Huffman path runs only while a few kilobytes of
 // input are buffered ahead; the stock 4 KB stdio source keeps it on the slow
 // path for most of a photograph (measured: a 1/8-scaled decode 15 % slower).
@@ -42,9 +38,9 @@ struct JpegDecoder {
     size_t size, offset;
     uint64_t bytes_read;     // handed to libjpeg so far, skipped bytes included
     uint64_t byte_limit;     // the header's limit while it is read, then the whole file's
-    uint64_t image_blocks;   // blocks of every channel of the picture
-    uint64_t walked_blocks;  // blocks the scans seen so far walk
-    int counted_scans;
+    JpegFrameClaims frame;   // as the frame header claims it
+    JpegWork work;           // what the scans counted so far add up to
+    int counted_scans;       // libjpeg's number of the last scan counted
     const std::atomic<bool>* stop;  // the decode's caller gives up when it reads true
     bool decoded;            // libjpeg decodes a header's image only once
     AreaAverage resampler;
@@ -78,28 +74,15 @@ static void on_output(j_common_ptr) {}
 
 static bool stopped(const JpegDecoder* d) { return d->stop && d->stop->load(std::memory_order_relaxed); }
 
-// Blocks the current scan walks: one channel's blocks, or whole MCUs of several.
-static uint64_t blocks_in_scan(const jpeg_decompress_struct& c) {
-    if (c.comps_in_scan == 1)
-        return static_cast<uint64_t>(c.cur_comp_info[0]->width_in_blocks) * c.cur_comp_info[0]->height_in_blocks;
-    const uint64_t mcu_w = 8 * static_cast<uint64_t>(c.max_h_samp_factor);
-    const uint64_t mcu_h = 8 * static_cast<uint64_t>(c.max_v_samp_factor);
-    const uint64_t mcus = (c.image_width + mcu_w - 1) / mcu_w * ((c.image_height + mcu_h - 1) / mcu_h);
-    uint64_t per_mcu = 0;
-    for (int i = 0; i < c.comps_in_scan; i++)
-        per_mcu += static_cast<uint64_t>(c.cur_comp_info[i]->h_samp_factor) * c.cur_comp_info[i]->v_samp_factor;
-    return mcus * per_mcu;
-}
-
-// Counts each scan's walk when it starts, before any of its blocks is decoded.
+// Counts each scan when it starts, before any of its blocks is decoded.
 static bool within_walks(JpegDecoder* d) {
     const jpeg_decompress_struct& c = d->cinfo;
-    if (c.input_scan_number > max_scans) return false;
-    if (c.input_scan_number != d->counted_scans) {
-        d->counted_scans = c.input_scan_number;
-        d->walked_blocks += blocks_in_scan(c);
-    }
-    return d->walked_blocks <= jpeg_max_block_walks * d->image_blocks;
+    if (c.input_scan_number == d->counted_scans) return true;
+    d->counted_scans = c.input_scan_number;
+    JpegScanClaims scan = { c.comps_in_scan, {} };
+    for (int i = 0; i < c.comps_in_scan; i++)
+        scan.component[i] = static_cast<uint8_t>(c.cur_comp_info[i]->component_index);
+    return jpeg_scan_within_limits(d->frame, scan, &d->work);
 }
 
 // Called once per row, and once per block row of each scan a progressive
@@ -184,17 +167,18 @@ static bool supported_colour_space(const jpeg_decompress_struct& c) {
     }
 }
 
-// The header's claims against the limits: size, blocks, and a coding whose data
-// can be nearly nothing per block.
+// The header's claims against the limits (jpeg.h), and the first scan's.
 static bool within_limits(JpegDecoder* d) {
     const jpeg_decompress_struct& c = d->cinfo;
-    if (c.image_width == 0 || c.image_height == 0 || c.arith_code ||
-        static_cast<uint64_t>(c.image_width) * c.image_height > jpeg_max_pixels)
-        return false;
-    d->image_blocks = 0;
-    for (int i = 0; i < c.num_components; i++)
-        d->image_blocks += static_cast<uint64_t>(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks;
-    return d->image_blocks <= jpeg_max_blocks && within_walks(d);
+    JpegFrameClaims& f = d->frame;
+    f = JpegFrameClaims{ c.image_width, c.image_height, c.num_components, {}, {}, c.arith_code != 0,
+                         c.progressive_mode != 0 };
+    if (c.num_components < 1 || c.num_components > 4) return false;
+    for (int i = 0; i < c.num_components; i++) {
+        f.h_sampling[i] = static_cast<uint8_t>(c.comp_info[i].h_samp_factor);
+        f.v_sampling[i] = static_cast<uint8_t>(c.comp_info[i].v_samp_factor);
+    }
+    return jpeg_frame_within_limits(f, &d->work) && within_walks(d);
 }
 
 static bool open_decoder(JpegPicture* picture, int fd, const uint8_t* data, size_t size) {

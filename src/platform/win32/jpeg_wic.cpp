@@ -67,14 +67,15 @@ struct ByteReader {
     const uint8_t* data;  // memory, or the buffer a file is read into
     size_t size, next;
     uint64_t taken;       // bytes handed out so far
+    uint64_t limit;       // bytes that may be handed out: the header's, then the whole file's
     uint8_t* buffer;
 };
 
 constexpr size_t reader_buffer_size = 64 * 1024;
 
-// The next byte, or -1 at the end or past the header's byte limit.
+// The next byte, or -1 at the end or past the byte limit.
 int next_byte(ByteReader* r) {
-    if (r->taken >= jpeg_max_header_bytes) return -1;
+    if (r->taken >= r->limit) return -1;
     if (r->next == r->size) {
         DWORD got = 0;
         if (r->file == INVALID_HANDLE_VALUE || !ReadFile(r->file, r->buffer, reader_buffer_size, &got, nullptr) ||
@@ -94,61 +95,114 @@ int next_word(ByteReader* r) {
     return high < 0 || low < 0 ? -1 : high << 8 | low;
 }
 
-// The frame header's claims against the limits the Linux decoder applies, read
-// from the markers before the first scan, so that WIC (which decodes the whole
-// picture when it opens it, under Wine) never sees a picture the Linux build
-// refuses by its header: gigapixel claims, arithmetic coding, endless metadata.
+// A frame header (after its length) into claims and its components' ids; false
+// when malformed.
+bool read_frame(ByteReader* r, int marker, int length, JpegFrameClaims* f, int* ids) {
+    next_byte(r);  // precision
+    const int height = next_word(r), width = next_word(r), count = next_byte(r);
+    if (height <= 0 || width <= 0 || count <= 0 || count > 4 || length != 8 + 3 * count) return false;
+    // SOF9 and above code arithmetically; SOF2, 6, 10 and 14 are progressive.
+    *f = JpegFrameClaims{ static_cast<uint32_t>(width), static_cast<uint32_t>(height), count, {}, {}, marker >= 0xC9,
+                          (marker & 3) == 2 };
+    for (int i = 0; i < count; i++) {
+        ids[i] = next_byte(r);
+        const int sampling = next_byte(r);
+        next_byte(r);  // quantisation table
+        if (sampling < 0) return false;
+        f->h_sampling[i] = static_cast<uint8_t>(sampling >> 4);
+        f->v_sampling[i] = static_cast<uint8_t>(sampling & 15);
+    }
+    return true;
+}
+
+// A scan header (after its length) into claims: the frame's components it names.
+bool read_scan(ByteReader* r, int length, const JpegFrameClaims& f, const int* ids, JpegScanClaims* s) {
+    const int count = next_byte(r);
+    if (count < 1 || count > 4 || length != 6 + 2 * count) return false;
+    s->components = count;
+    for (int i = 0; i < count; i++) {
+        const int id = next_byte(r);
+        next_byte(r);  // Huffman tables
+        int place = 0;
+        while (place < f.components && ids[place] != id) place++;
+        if (place == f.components) return false;
+        s->component[i] = static_cast<uint8_t>(place);
+    }
+    for (int i = 0; i < 3; i++) next_byte(r);  // spectral selection and approximation
+    return true;
+}
+
+// The next marker's code, past stray bytes (as libjpeg skips them) and fill
+// bytes; -1 at the end.
+int next_marker(ByteReader* r) {
+    int b = next_byte(r);
+    while (b >= 0 && b != 0xFF) b = next_byte(r);
+    while (b == 0xFF) b = next_byte(r);
+    return b;
+}
+
+// Past a scan's entropy-coded data to the marker that ends it (its code, or -1).
+int skip_scan_data(ByteReader* r) {
+    for (;;) {
+        int b = next_byte(r);
+        if (b < 0) return -1;
+        if (b != 0xFF) continue;
+        while (b == 0xFF) b = next_byte(r);
+        if (b < 0) return -1;
+        if (b != 0x00 && (b < 0xD0 || b > 0xD7)) return b;  // stuffed zeros and restarts stay in the scan
+    }
+}
+
+// The frame and scan headers' claims against the limits the Linux decoder
+// applies (jpeg.h), so that WIC (which decodes the whole picture when it opens
+// it, under Wine) never sees a picture the Linux build refuses by its headers:
+// gigapixel claims, arithmetic coding, endless metadata, scans that hold or walk
+// too many blocks. A picture coded in one scan is judged by its first; one of
+// several scans is read to its end, every scan counted.
 bool frame_within_limits(ByteReader* r) {
     if (next_byte(r) != 0xFF || next_byte(r) != 0xD8) return false;
-    bool frame = false;
-    for (;;) {
-        int marker = next_byte(r);
-        while (marker >= 0 && marker != 0xFF) marker = next_byte(r);  // stray bytes, as libjpeg skips them
-        while (marker == 0xFF) marker = next_byte(r);                  // fill bytes
-        if (marker < 0 || marker == 0xD9) return false;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (marker == 0xDA) return frame;
+    JpegFrameClaims frame = {};
+    JpegWork work = {};
+    int ids[4] = {};
+    bool have_frame = false;
+    for (int marker = next_marker(r);;) {
+        if (marker < 0) return false;
+        if (marker == 0xD9) return have_frame && work.scans > 0;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            marker = next_marker(r);
+            continue;  // no length
+        }
         const int length = next_word(r);
         if (length < 2) return false;
         const bool is_frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (!is_frame) {
-            for (int i = 2; i < length; i++)
-                if (next_byte(r) < 0) return false;
+        if (marker == 0xDA) {
+            JpegScanClaims scan = {};
+            if (!have_frame || !read_scan(r, length, frame, ids, &scan) ||
+                !jpeg_scan_within_limits(frame, scan, &work))
+                return false;
+            if (work.scans == 1) {
+                if (!frame.progressive && scan.components == frame.components) return true;
+                r->limit = jpeg_max_bytes;
+            }
+            marker = skip_scan_data(r);
             continue;
         }
-        // SOF9 and above code arithmetically; so do SOF10, 11, 13, 14 and 15.
-        if (frame || marker >= 0xC9) return false;
-        frame = true;
-        next_byte(r);  // precision
-        const int height = next_word(r), width = next_word(r), count = next_byte(r);
-        if (height <= 0 || width <= 0 || count <= 0 || count > 4 || length != 8 + 3 * count ||
-            static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > jpeg_max_pixels)
-            return false;
-        int h[4], v[4], h_max = 1, v_max = 1;
-        for (int i = 0; i < count; i++) {
-            next_byte(r);  // component id
-            const int sampling = next_byte(r);
-            next_byte(r);  // quantisation table
-            h[i] = sampling >> 4;
-            v[i] = sampling & 15;
-            if (sampling < 0 || h[i] < 1 || h[i] > 4 || v[i] < 1 || v[i] > 4) return false;
-            h_max = h[i] > h_max ? h[i] : h_max;
-            v_max = v[i] > v_max ? v[i] : v_max;
+        if (is_frame) {
+            if (have_frame || !read_frame(r, marker, length, &frame, ids) || !jpeg_frame_within_limits(frame, &work))
+                return false;
+            have_frame = true;
+        } else {
+            for (int i = 2; i < length; i++)
+                if (next_byte(r) < 0) return false;
         }
-        uint64_t blocks = 0;
-        for (int i = 0; i < count; i++) {
-            const uint64_t across = (static_cast<uint64_t>(width) * h[i] + 8 * h_max - 1) / (8 * h_max);
-            const uint64_t down = (static_cast<uint64_t>(height) * v[i] + 8 * v_max - 1) / (8 * v_max);
-            blocks += across * down;
-        }
-        if (blocks > jpeg_max_blocks) return false;
+        marker = next_marker(r);
     }
 }
 
 bool file_within_limits(const wchar_t* path) {
     ByteReader r = { CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                  nullptr),
-                     nullptr, 0, 0, 0, static_cast<uint8_t*>(malloc(reader_buffer_size)) };
+                     nullptr, 0, 0, 0, jpeg_max_header_bytes, static_cast<uint8_t*>(malloc(reader_buffer_size)) };
     const bool ok = r.file != INVALID_HANDLE_VALUE && r.buffer && frame_within_limits(&r);
     if (r.file != INVALID_HANDLE_VALUE) CloseHandle(r.file);
     free(r.buffer);
@@ -156,7 +210,7 @@ bool file_within_limits(const wchar_t* path) {
 }
 
 bool memory_within_limits(const uint8_t* data, size_t size) {
-    ByteReader r = { INVALID_HANDLE_VALUE, data, size, 0, 0, nullptr };
+    ByteReader r = { INVALID_HANDLE_VALUE, data, size, 0, 0, jpeg_max_header_bytes, nullptr };
     return frame_within_limits(&r);
 }
 
