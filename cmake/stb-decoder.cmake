@@ -4,6 +4,11 @@
 # installs it).
 option(WIMBO_STB_TESTS "Build and test the stb_image JPEG decoder natively" ON)
 find_path(WIMBO_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH)
+# NOTE: stb 2.27 lets hostile data overflow its int arithmetic (DC sums,
+# dequantisation; 2.28 checks some of it): with -fwrapv that wraps as defined
+# rather than being undefined behaviour the compiler may build on. The browser
+# build compiles the file the same way.
+set_source_files_properties(src/platform/stb/jpeg_stb.cpp tests/stb/stb_whole_image.cpp PROPERTIES COMPILE_OPTIONS -fwrapv)
 set(WIMBO_STB_DECODER ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_stb.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
 
@@ -30,4 +35,12 @@ if(WIMBO_FUZZ AND WIMBO_STB_INCLUDE)
   target_include_directories(wimbo-jpeg-stb-fuzz PRIVATE src ${WIMBO_STB_INCLUDE})
   target_compile_options(wimbo-jpeg-stb-fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(wimbo-jpeg-stb-fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+endif()
+
+if(WIMBO_BENCHMARKS AND benchmark_FOUND AND TURBOJPEG_FOUND AND WIMBO_STB_INCLUDE)
+  # The stb decoder against libjpeg-turbo on a real-size photograph.
+  add_executable(jpeg_stb_bench bench/jpeg_stb_bench.cpp tests/stb/stb_whole_image.cpp ${WIMBO_STB_DECODER})
+  target_include_directories(jpeg_stb_bench PRIVATE src tests ${WIMBO_STB_INCLUDE})
+  target_link_libraries(jpeg_stb_bench PRIVATE benchmark::benchmark PkgConfig::TURBOJPEG)
+  set_target_properties(jpeg_stb_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()

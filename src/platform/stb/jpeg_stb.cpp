@@ -239,12 +239,60 @@ bool supported_by_stb(const stbi__jpeg& j) {
     return true;
 }
 
+// NOTE: stb 2.27 (Debian 12's) builds a Huffman table of any number of codes,
+// and a table of more than 256 overwrites the decoder's own state (2.28 checks
+// it). So the tables are read here, with that check, by stb's own builders.
+bool read_huffman_tables(stbi__jpeg* j) {
+    int left = stbi__get16be(j->s) - 2;
+    while (left > 0) {
+        const int q = stbi__get8(j->s);
+        const int table_class = q >> 4, slot = q & 15;
+        if (table_class > 1 || slot > 3) return false;
+        int sizes[16], codes = 0;
+        for (int i = 0; i < 16; i++) {
+            sizes[i] = stbi__get8(j->s);
+            codes += sizes[i];
+        }
+        if (codes > 256) return false;
+        stbi__huffman* table = table_class == 0 ? j->huff_dc + slot : j->huff_ac + slot;
+        if (!stbi__build_huffman(table, sizes)) return false;
+        for (int i = 0; i < codes; i++) table->values[i] = stbi__get8(j->s);
+        if (table_class != 0) stbi__build_fast_ac(j->fast_ac[slot], table);
+        left -= 17 + codes;
+    }
+    return left == 0;
+}
+
+bool read_marker(stbi__jpeg* j, int marker) {
+    return marker == 0xC4 ? read_huffman_tables(j) : stbi__process_marker(j, marker);
+}
+
+// stb's stbi__decode_jpeg_header, reading the tables as above: the markers up
+// to the frame header and the frame header, set up for `scan`.
+bool read_frame(stbi__jpeg* j, int scan) {
+    j->jfif = 0;
+    j->app14_color_transform = -1;
+    j->marker = STBI__MARKER_none;
+    if (!stbi__SOI(stbi__get_marker(j))) return false;
+    int m = stbi__get_marker(j);
+    while (!stbi__SOF(m)) {
+        if (!read_marker(j, m)) return false;
+        m = stbi__get_marker(j);
+        while (m == STBI__MARKER_none) {  // padding after a segment
+            if (stbi__at_eof(j->s)) return false;
+            m = stbi__get_marker(j);
+        }
+    }
+    j->progressive = stbi__SOF_progressive(m);
+    return stbi__process_frame_header(j, scan);
+}
+
 bool read_header(JpegDecoder* d) {
     if (!markers_within_limits(d) || !restart_source(d)) return false;
     stbi__setup_jpeg(&d->jpeg);
     budget_in_use = &d->budget;
     d->budget.left = jpeg_memory_budget;
-    const bool ok = stbi__decode_jpeg_header(&d->jpeg, STBI__SCAN_header) && !d->ran_out;
+    const bool ok = read_frame(&d->jpeg, STBI__SCAN_header) && !d->ran_out;
     budget_in_use = nullptr;
     return ok && supported_by_stb(d->jpeg);
 }
@@ -294,11 +342,12 @@ bool within_walks(JpegDecoder* d) {
 }
 
 // stb's own scan loop (stbi__decode_jpeg_image) with the limits and the stop
-// flag looked at before each scan: every channel's samples decoded whole.
+// flag looked at before each scan, and the tables read as above: every
+// channel's samples decoded whole.
 bool decode_scans(JpegDecoder* d) {
     stbi__jpeg* j = &d->jpeg;
     j->restart_interval = 0;
-    if (!stbi__decode_jpeg_header(j, STBI__SCAN_load)) return false;
+    if (!read_frame(j, STBI__SCAN_load)) return false;
     int m = stbi__get_marker(j);
     while (!stbi__EOI(m)) {
         if (stopped(d) || d->ran_out) return false;
@@ -317,7 +366,7 @@ bool decode_scans(JpegDecoder* d) {
             const int length = stbi__get16be(j->s);
             const stbi__uint32 height = static_cast<stbi__uint32>(stbi__get16be(j->s));
             if (length != 4 || height != j->s->img_y) return false;
-        } else if (!stbi__process_marker(j, m)) {
+        } else if (!read_marker(j, m)) {
             return false;
         }
         m = stbi__get_marker(j);
