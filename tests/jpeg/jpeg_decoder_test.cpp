@@ -305,6 +305,8 @@ std::vector<uint8_t> arithmetic_without_restarts() {
     return flat_bomb({ BombCoding::Arithmetic, 65500, 65500, 1, 0, false });
 }
 std::vector<uint8_t> arithmetic_small() { return flat_bomb({ BombCoding::Arithmetic, 64, 48, 3, 0, false }); }
+// Restart markers every four block rows, which a decoder must read through.
+std::vector<uint8_t> flat_with_restarts() { return flat_bomb({ BombCoding::Huffman, 640, 480, 3, 4, false }); }
 std::vector<uint8_t> metadata_at_limit() { return padded_header_jpeg(jpeg_max_header_bytes - 256); }
 std::vector<uint8_t> metadata_over_limit() { return padded_header_jpeg(jpeg_max_header_bytes); }
 
@@ -343,6 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeLimits,
                     LimitCase{ "arithmetic_with_restarts", false, arithmetic_with_restarts },
                     LimitCase{ "arithmetic_without_restarts", false, arithmetic_without_restarts },
                     LimitCase{ "arithmetic_small", false, arithmetic_small },
+                    LimitCase{ "flat_with_restarts", true, flat_with_restarts },
                     LimitCase{ "metadata_at_limit", true, metadata_at_limit },
                     LimitCase{ "metadata_over_limit", false, metadata_over_limit }),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });

@@ -18,7 +18,7 @@
 // stb holds every channel whole, and decodes to zero bits (flat) past a marker
 // that cuts a scan short. Measured on the shared solid colours: within 1 level
 // of libjpeg's, CMYK and YCCK included (stb reads Adobe's inks as libjpeg does).
-const JpegDecoderProfile jpeg_decoder_profile = { false, false, 2 };
+const JpegDecoderProfile jpeg_decoder_profile = { false, true, 2 };
 
 namespace {
 
