@@ -15,10 +15,8 @@
 #include "support/process.h"
 #include "support/scratch_folder.h"
 
-// stb holds every channel whole, and decodes to zero bits (flat) past a marker
-// that cuts a scan short. Measured on the shared solid colours: within 1 level
-// of libjpeg's, CMYK and YCCK included (stb reads Adobe's inks as libjpeg does).
-const JpegDecoderProfile jpeg_decoder_profile = { false, true, 2 };
+// stb holds every channel whole.
+const JpegDecoderProfile jpeg_decoder_profile = { false };
 
 namespace {
 
