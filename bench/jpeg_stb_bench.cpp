@@ -32,7 +32,9 @@ void turbo_decode(const std::vector<uint8_t>& jpeg, int w, int h, std::vector<ui
     tjDestroy(tj);
 }
 
+// Each benchmark makes (or finds) the photograph before its timed loop.
 void BM_LibjpegTurboFullDecode(benchmark::State& state) {
+    photo();
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
         turbo_decode(photo(), photo_w, photo_h, &rgb);
@@ -42,6 +44,7 @@ void BM_LibjpegTurboFullDecode(benchmark::State& state) {
 BENCHMARK(BM_LibjpegTurboFullDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LibjpegTurboEighthDecode(benchmark::State& state) {
+    photo();
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
         turbo_decode(photo(), photo_w / 8, photo_h / 8, &rgb);
@@ -51,6 +54,7 @@ void BM_LibjpegTurboEighthDecode(benchmark::State& state) {
 BENCHMARK(BM_LibjpegTurboEighthDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StbDecodeOntoTheArena(benchmark::State& state) {
+    photo();
     std::vector<uint32_t> out(static_cast<size_t>(arena_w) * arena_h);
     for (auto _ : state) {
         JpegPicture picture;
@@ -64,6 +68,7 @@ void BM_StbDecodeOntoTheArena(benchmark::State& state) {
 BENCHMARK(BM_StbDecodeOntoTheArena)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StbWholeImageLoad(benchmark::State& state) {
+    photo();
     for (auto _ : state) {
         int w = 0, h = 0;
         const std::vector<uint8_t> rgb = stb_whole_image(photo(), &w, &h);
