@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <wincodec.h>
 #include <cstdlib>
+#include "platform/markers/frame_limits.h"
 #include "platform/resample/area_average.h"
 #include "platform/win32/wide_text.h"
 
@@ -61,157 +62,31 @@ bool finish_open(JpegPicture* picture) {
     return true;
 }
 
-// The bytes of a file or of memory, read in order through a small buffer.
-struct ByteReader {
-    HANDLE file;          // INVALID_HANDLE_VALUE for memory
-    const uint8_t* data;  // memory, or the buffer a file is read into
-    size_t size, next;
-    uint64_t taken;       // bytes handed out so far
-    uint64_t limit;       // bytes that may be handed out: the header's, then the whole file's
-    uint8_t* buffer;
-};
-
 constexpr size_t reader_buffer_size = 64 * 1024;
 
-// The next byte, or -1 at the end or past the byte limit.
-int next_byte(ByteReader* r) {
-    if (r->taken >= r->limit) return -1;
-    if (r->next == r->size) {
-        DWORD got = 0;
-        if (r->file == INVALID_HANDLE_VALUE || !ReadFile(r->file, r->buffer, reader_buffer_size, &got, nullptr) ||
-            got == 0)
-            return -1;
-        r->data = r->buffer;
-        r->size = got;
-        r->next = 0;
-    }
-    r->taken++;
-    return r->data[r->next++];
-}
-
-int next_word(ByteReader* r) {
-    const int high = next_byte(r);
-    const int low = next_byte(r);
-    return high < 0 || low < 0 ? -1 : high << 8 | low;
-}
-
-// A frame header (after its length) into claims and its components' ids; false
-// when malformed.
-bool read_frame(ByteReader* r, int marker, int length, JpegFrameClaims* f, int* ids) {
-    next_byte(r);  // precision
-    const int height = next_word(r), width = next_word(r), count = next_byte(r);
-    if (height <= 0 || width <= 0 || count <= 0 || count > 4 || length != 8 + 3 * count) return false;
-    // SOF9 and above code arithmetically; SOF2, 6, 10 and 14 are progressive.
-    *f = JpegFrameClaims{ static_cast<uint32_t>(width), static_cast<uint32_t>(height), count, {}, {}, marker >= 0xC9,
-                          (marker & 3) == 2 };
-    for (int i = 0; i < count; i++) {
-        ids[i] = next_byte(r);
-        const int sampling = next_byte(r);
-        next_byte(r);  // quantisation table
-        if (sampling < 0) return false;
-        f->h_sampling[i] = static_cast<uint8_t>(sampling >> 4);
-        f->v_sampling[i] = static_cast<uint8_t>(sampling & 15);
-    }
-    return true;
-}
-
-// A scan header (after its length) into claims: the frame's components it names.
-bool read_scan(ByteReader* r, int length, const JpegFrameClaims& f, const int* ids, JpegScanClaims* s) {
-    const int count = next_byte(r);
-    if (count < 1 || count > 4 || length != 6 + 2 * count) return false;
-    s->components = count;
-    for (int i = 0; i < count; i++) {
-        const int id = next_byte(r);
-        next_byte(r);  // Huffman tables
-        int place = 0;
-        while (place < f.components && ids[place] != id) place++;
-        if (place == f.components) return false;
-        s->component[i] = static_cast<uint8_t>(place);
-    }
-    for (int i = 0; i < 3; i++) next_byte(r);  // spectral selection and approximation
-    return true;
-}
-
-// The next marker's code, past stray bytes (as libjpeg skips them) and fill
-// bytes; -1 at the end.
-int next_marker(ByteReader* r) {
-    int b = next_byte(r);
-    while (b >= 0 && b != 0xFF) b = next_byte(r);
-    while (b == 0xFF) b = next_byte(r);
-    return b;
-}
-
-// Past a scan's entropy-coded data to the marker that ends it (its code, or -1).
-int skip_scan_data(ByteReader* r) {
-    for (;;) {
-        int b = next_byte(r);
-        if (b < 0) return -1;
-        if (b != 0xFF) continue;
-        while (b == 0xFF) b = next_byte(r);
-        if (b < 0) return -1;
-        if (b != 0x00 && (b < 0xD0 || b > 0xD7)) return b;  // stuffed zeros and restarts stay in the scan
-    }
-}
-
-// The frame and scan headers' claims against the limits the Linux decoder
-// applies (jpeg.h), so that WIC (which decodes the whole picture when it opens
-// it, under Wine) never sees a picture the Linux build refuses by its headers:
-// gigapixel claims, arithmetic coding, endless metadata, scans that hold or walk
-// too many blocks. A picture coded in one scan is judged by its first; one of
-// several scans is read to its end, every scan counted.
-bool frame_within_limits(ByteReader* r) {
-    if (next_byte(r) != 0xFF || next_byte(r) != 0xD8) return false;
-    JpegFrameClaims frame = {};
-    JpegWork work = {};
-    int ids[4] = {};
-    bool have_frame = false;
-    for (int marker = next_marker(r);;) {
-        if (marker < 0) return false;
-        if (marker == 0xD9) return have_frame && work.scans > 0;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            marker = next_marker(r);
-            continue;  // no length
-        }
-        const int length = next_word(r);
-        if (length < 2) return false;
-        const bool is_frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (marker == 0xDA) {
-            JpegScanClaims scan = {};
-            if (!have_frame || !read_scan(r, length, frame, ids, &scan) ||
-                !jpeg_scan_within_limits(frame, scan, &work))
-                return false;
-            if (work.scans == 1) {
-                if (!frame.progressive && scan.components == frame.components) return true;
-                r->limit = jpeg_max_bytes;
-            }
-            marker = skip_scan_data(r);
-            continue;
-        }
-        if (is_frame) {
-            if (have_frame || !read_frame(r, marker, length, &frame, ids) || !jpeg_frame_within_limits(frame, &work))
-                return false;
-            have_frame = true;
-        } else {
-            for (int i = 2; i < length; i++)
-                if (next_byte(r) < 0) return false;
-        }
-        marker = next_marker(r);
-    }
-}
-
+// The frame and scan headers against the limits the Linux decoder applies
+// (platform/markers/frame_limits.h), so that WIC (which decodes the whole picture
+// when it opens it, under Wine) never sees a picture the Linux build refuses by
+// its headers: gigapixel claims, arithmetic coding, endless metadata, scans that
+// hold or walk too many blocks (a picture of several scans is read to its end).
 bool file_within_limits(const wchar_t* path) {
-    ByteReader r = { CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr),
-                     nullptr, 0, 0, 0, jpeg_max_header_bytes, static_cast<uint8_t*>(malloc(reader_buffer_size)) };
-    const bool ok = r.file != INVALID_HANDLE_VALUE && r.buffer && frame_within_limits(&r);
-    if (r.file != INVALID_HANDLE_VALUE) CloseHandle(r.file);
-    free(r.buffer);
-    return ok;
-}
-
-bool memory_within_limits(const uint8_t* data, size_t size) {
-    ByteReader r = { INVALID_HANDLE_VALUE, data, size, 0, 0, jpeg_max_header_bytes, nullptr };
-    return frame_within_limits(&r);
+    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(reader_buffer_size));
+    MarkerWalk walk;
+    start_marker_walk(&walk);
+    MarkerVerdict verdict = MarkerVerdict::Refused;
+    if (file != INVALID_HANDLE_VALUE && buffer) {
+        DWORD got = 0;
+        do {
+            verdict = ReadFile(file, buffer, reader_buffer_size, &got, nullptr) && got > 0
+                          ? walk_markers(&walk, buffer, got)
+                          : MarkerVerdict::Refused;
+        } while (verdict == MarkerVerdict::NeedMore);
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    free(buffer);
+    return verdict == MarkerVerdict::Within;
 }
 
 bool regular_file(const wchar_t* path) {
@@ -240,7 +115,7 @@ bool open_jpeg_file(JpegPicture* picture, const char* path) {
 
 bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
     *picture = JpegPicture{ nullptr, 0, 0 };
-    if (!data || size == 0 || size > 0xFFFFFFFFu || !memory_within_limits(data, size)) return false;
+    if (!data || size == 0 || size > 0xFFFFFFFFu || !jpeg_memory_within_limits(data, size)) return false;
     JpegDecoder* d = new_decoder();
     picture->decoder = d;
     const bool ok = d && SUCCEEDED(d->factory->CreateStream(&d->stream)) &&

@@ -1,0 +1,17 @@
+// Where decoders of platform/jpeg.h may differ: each test program that runs the
+// shared decode tests (jpeg_decoder_test.cpp) defines its decoder's profile.
+#pragma once
+
+struct JpegDecoderProfile {
+    // Holds a band of rows at a time (libjpeg), so every picture within the
+    // header limits shows; otherwise it holds every channel whole (stb_image), and
+    // the largest are refused when decoded, beyond the memory budget.
+    bool decodes_in_bands;
+    // Reads a picture of several scans to its end when opening it, every scan
+    // header counted against the limits (stb_image, through the shared marker
+    // walk); otherwise each scan is counted as it is decoded (libjpeg), and a
+    // picture refused only by its scans opens but does not decode.
+    bool counts_every_scan_when_opened;
+};
+
+extern const JpegDecoderProfile jpeg_decoder_profile;
