@@ -59,7 +59,8 @@ if(TARGET wimbo-tests)
   foreach(group sim sounds shot golden pictures)
     add_test(NAME LabAgainstNative.${group}
              COMMAND ${CMAKE_SOURCE_DIR}/tests/web/lab_compare.sh ${WIMBO_NATIVE_LAB} $<TARGET_FILE:wimbo-lab> ${group})
-    set_tests_properties(LabAgainstNative.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+    # The longest of the suite: started first.
+    set_tests_properties(LabAgainstNative.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 COST 1000)
   endforeach()
 endif()
 
