@@ -28,13 +28,17 @@ export async function newGameContext(browser, options = {}) {
 }
 
 // The calls a page makes on Web Audio, in order, in window.__audioCalls:
-// {call: 'context' | 'resume' | 'start' | 'stop' | 'disconnect', loop, duration, state, at}.
+// {call: 'context' | 'resume' | 'start' | 'stop' | 'disconnect', node, loop, duration, state, at}
+// (node numbers the source node the call was made on).
 // Installed before the page's own scripts run.
 export function observeWebAudio() {
     const calls = [];
     Object.defineProperty(window, '__audioCalls', { value: calls });
+    const ids = new WeakMap();
+    let nodes = 0;
     const note = (call, node, ctx) => calls.push({
-        call, at: performance.now(), loop: node?.loop ?? null, duration: node?.buffer?.duration ?? null,
+        call, at: performance.now(), node: node ? (ids.get(node) ?? (ids.set(node, ++nodes), nodes)) : null,
+        loop: node?.loop ?? null, duration: node?.buffer?.duration ?? null,
         state: ctx?.state ?? node?.context?.state ?? null,
     });
     for (const name of ['AudioContext', 'webkitAudioContext']) {
@@ -70,7 +74,7 @@ export function observeWebAudio() {
 }
 
 // Gamepads scripted from the test: window.__pads.connect(), .set(index, {buttons,
-// axes}), .unplug(index). Standard mapping: button 0 the south one, 12 to 15 the
+// axes}), .unplug(index); window.__pads.reads counts the page's getGamepads calls. Standard mapping: button 0 the south one, 12 to 15 the
 // d-pad up, down, left, right; axes 0 and 1 the left stick. Installed before load.
 export function scriptGamepads() {
     const pads = [null, null, null, null];
@@ -86,31 +90,37 @@ export function scriptGamepads() {
         Object.defineProperty(e, 'gamepad', { value: pad });
         window.dispatchEvent(e);
     };
-    Object.defineProperty(navigator, 'getGamepads', { value: () => pads.slice(), configurable: true });
-    Object.defineProperty(window, '__pads', {
-        value: {
-            connect() {
-                const index = pads.indexOf(null);
-                pads[index] = makePad(index);
-                announce('gamepadconnected', pads[index]);
-                return index;
-            },
-            set(index, { buttons = [], axes = null }) {
-                const pad = { ...pads[index], timestamp: ++stamp };
-                pad.buttons = pad.buttons.map((b, k) => {
-                    const down = buttons.includes(k);
-                    return { pressed: down, touched: down, value: down ? 1 : 0 };
-                });
-                if (axes) pad.axes = axes.slice();
-                pads[index] = pad;
-            },
-            unplug(index) {
-                const pad = { ...pads[index], connected: false };
-                pads[index] = null;
-                announce('gamepaddisconnected', pad);
-            },
+    const control = {
+        reads: 0,
+        connect() {
+            const index = pads.indexOf(null);
+            pads[index] = makePad(index);
+            announce('gamepadconnected', pads[index]);
+            return index;
         },
+        set(index, { buttons = [], axes = null }) {
+            const pad = { ...pads[index], timestamp: ++stamp };
+            pad.buttons = pad.buttons.map((b, k) => {
+                const down = buttons.includes(k);
+                return { pressed: down, touched: down, value: down ? 1 : 0 };
+            });
+            if (axes) pad.axes = axes.slice();
+            pads[index] = pad;
+        },
+        unplug(index) {
+            const pad = { ...pads[index], connected: false };
+            pads[index] = null;
+            announce('gamepaddisconnected', pad);
+        },
+    };
+    Object.defineProperty(navigator, 'getGamepads', {
+        value: () => {
+            control.reads++;
+            return pads.slice();
+        },
+        configurable: true,
     });
+    Object.defineProperty(window, '__pads', { value: control });
 }
 
 // The page's visibility as a browser reports it when its tab is hidden or shown:
