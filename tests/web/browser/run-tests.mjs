@@ -3,12 +3,13 @@
 // "N passed, N failed". Exit code: the number of failures (at most 100).
 //
 // node run-tests.mjs --site build-web/site --native build [--url URL] [--only TEXT]
+// (the site served by scripts/serve-site.mjs unless --url names one already served)
 import { readdirSync, mkdirSync, rmSync } from 'node:fs';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { tmpdir } from 'node:os';
 import { launchBrowser, newGameContext } from './lib/browser.mjs';
-import { serveFolder } from './lib/static_server.mjs';
+import { serveSite } from './lib/site.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const option = (name, fallback) => {
@@ -21,7 +22,7 @@ const native = resolve(option('--native', join(repo, 'build')));
 const only = option('--only', '');
 const artifacts = join(tmpdir(), `wimbo-browser-tests-${process.pid}`);
 
-const server = option('--url', null) ? { url: option('--url'), close: async () => {} } : await serveFolder(site);
+const server = option('--url', null) ? { url: option('--url'), close: async () => {} } : await serveSite(repo, site);
 const browser = await launchBrowser();
 let passed = 0, failed = 0;
 try {
@@ -35,7 +36,7 @@ try {
             const contexts = [];
             const allowed = [];
             const t = {
-                url: server.url, site, native, browser, artifacts: folder,
+                url: server.url, site, native, repo, browser, artifacts: folder,
                 // A new context with Playwright's newContext options; its pages'
                 // console errors and warnings fail the test unless allowed.
                 async newContext(options) {

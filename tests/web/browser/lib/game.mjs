@@ -98,14 +98,14 @@ export function trailEndOnRow(picture, geometry, y) {
     return x;
 }
 
-// The game's page in a new context: viewport in CSS pixels, the device's pixel
+// The game's page (at url, the site by default) in a new context: viewport in CSS pixels, the device's pixel
 // ratio, touch, and scripts to run before the page's own (browser.mjs).
-export async function openGame(t, { query = '', viewport = { width: 1920, height: 1080 }, deviceScaleFactor = 1,
+export async function openGame(t, { url = t.url, query = '', viewport = { width: 1920, height: 1080 }, deviceScaleFactor = 1,
     hasTouch = false, isMobile = false, screen = undefined, scripts = [] } = {}) {
     const c = await t.newContext({ viewport, deviceScaleFactor, hasTouch, isMobile, screen });
     for (const s of scripts) await c.context.addInitScript(s);
     const page = await c.context.newPage();
-    await page.goto(t.url + query);
+    await page.goto(url + query);
     return { ...c, page };
 }
 

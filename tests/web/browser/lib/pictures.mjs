@@ -144,3 +144,24 @@ export function writeBmp(path, p) {
     }
     writeFileSync(path, b);
 }
+
+// How far a picture is from another inside a rectangle, channel by channel, as
+// two JPEG decoders' pictures are compared: the largest difference in levels,
+// the mean, and the share of channels more than few levels apart.
+export function decoderDistance(a, b, r, few = 4) {
+    if (!a || a.width !== b.width || a.height !== b.height) return null;
+    let largest = 0, total = 0, beyond = 0, channels = 0;
+    for (let y = r.top; y < r.bottom; y++) {
+        for (let x = r.left; x < r.right; x++) {
+            const p = rgbOf(a.pixels[y * a.width + x]), q = rgbOf(b.pixels[y * a.width + x]);
+            for (let k = 0; k < 3; k++) {
+                const d = Math.abs(p[k] - q[k]);
+                largest = Math.max(largest, d);
+                total += d;
+                beyond += d > few ? 1 : 0;
+                channels++;
+            }
+        }
+    }
+    return { largest, mean: total / channels, shareBeyondFew: beyond / channels };
+}
