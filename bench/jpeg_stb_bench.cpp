@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+#include "photo_jpeg.h"
 #include "platform/jpeg.h"
 #include "stb/stb_whole_image.h"
 
@@ -17,36 +18,6 @@ namespace {
 
 constexpr int photo_w = 6000, photo_h = 4000;
 constexpr int arena_w = 697, arena_h = 465;
-
-// Something like a photograph (as pictures_bench makes it): smooth light and
-// colour with fine grain, 4:2:0 at quality 90.
-std::vector<uint8_t> photo_jpeg(int w, int h, uint32_t seed) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    uint32_t state = seed | 1;
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int grain = static_cast<int>(state & 15) - 8;
-            auto clamp = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            const uint32_t r = clamp(x * 255 / w + grain);
-            const uint32_t g = clamp(y * 255 / h + grain);
-            const uint32_t b = clamp(((x / 97 + y / 61) % 7) * 36 + grain);
-            pixels[static_cast<size_t>(y) * w + x] = r << 16 | g << 8 | b;
-        }
-    }
-    tjhandle tj = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    if (tjCompress2(tj, reinterpret_cast<const unsigned char*>(pixels.data()), w, 0, h, TJPF_BGRX, &out, &size,
-                    TJSAMP_420, 90, 0) != 0)
-        abort();
-    std::vector<uint8_t> bytes(out, out + size);
-    tjFree(out);
-    tjDestroy(tj);
-    return bytes;
-}
 
 const std::vector<uint8_t>& photo() {
     static const std::vector<uint8_t> bytes = photo_jpeg(photo_w, photo_h, 7);
@@ -61,7 +32,9 @@ void turbo_decode(const std::vector<uint8_t>& jpeg, int w, int h, std::vector<ui
     tjDestroy(tj);
 }
 
+// Each benchmark makes (or finds) the photograph before its timed loop.
 void BM_LibjpegTurboFullDecode(benchmark::State& state) {
+    photo();
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
         turbo_decode(photo(), photo_w, photo_h, &rgb);
@@ -71,6 +44,7 @@ void BM_LibjpegTurboFullDecode(benchmark::State& state) {
 BENCHMARK(BM_LibjpegTurboFullDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LibjpegTurboEighthDecode(benchmark::State& state) {
+    photo();
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
         turbo_decode(photo(), photo_w / 8, photo_h / 8, &rgb);
@@ -80,6 +54,7 @@ void BM_LibjpegTurboEighthDecode(benchmark::State& state) {
 BENCHMARK(BM_LibjpegTurboEighthDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StbDecodeOntoTheArena(benchmark::State& state) {
+    photo();
     std::vector<uint32_t> out(static_cast<size_t>(arena_w) * arena_h);
     for (auto _ : state) {
         JpegPicture picture;
@@ -93,6 +68,7 @@ void BM_StbDecodeOntoTheArena(benchmark::State& state) {
 BENCHMARK(BM_StbDecodeOntoTheArena)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StbWholeImageLoad(benchmark::State& state) {
+    photo();
     for (auto _ : state) {
         int w = 0, h = 0;
         const std::vector<uint8_t> rgb = stb_whole_image(photo(), &w, &h);

@@ -66,7 +66,7 @@ if(COMMAND wimbo_add_bench AND WIMBO_BENCHMARKS AND benchmark_FOUND)
   if(TURBOJPEG_FOUND)
     wimbo_add_bench(pictures_bench)
     # The hostile pictures come from the tests' generator.
-    target_sources(pictures_bench PRIVATE tests/support/jpeg_bombs.cpp)
+    target_sources(pictures_bench PRIVATE tests/support/jpeg_bombs.cpp bench/photo_jpeg.cpp)
     target_include_directories(pictures_bench PRIVATE tests)
     target_link_libraries(pictures_bench PRIVATE PkgConfig::TURBOJPEG PkgConfig::LIBJPEG)
   else()

@@ -9,7 +9,7 @@ find_path(WIMBO_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH)
 # rather than being undefined behaviour the compiler may build on. The browser
 # build compiles the file the same way.
 set_source_files_properties(src/platform/stb/jpeg_stb.cpp tests/stb/stb_whole_image.cpp PROPERTIES COMPILE_OPTIONS -fwrapv)
-set(WIMBO_STB_DECODER ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_stb.cpp
+set(WIMBO_STB_DECODER ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_stb.cpp ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_source.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
 
 if(WIMBO_STB_TESTS AND TARGET wimbo-tests)
@@ -39,7 +39,8 @@ endif()
 
 if(WIMBO_BENCHMARKS AND benchmark_FOUND AND TURBOJPEG_FOUND AND WIMBO_STB_INCLUDE)
   # The stb decoder against libjpeg-turbo on a real-size photograph.
-  add_executable(jpeg_stb_bench bench/jpeg_stb_bench.cpp tests/stb/stb_whole_image.cpp ${WIMBO_STB_DECODER})
+  add_executable(jpeg_stb_bench bench/jpeg_stb_bench.cpp bench/photo_jpeg.cpp tests/stb/stb_whole_image.cpp
+                 ${WIMBO_STB_DECODER})
   target_include_directories(jpeg_stb_bench PRIVATE src tests ${WIMBO_STB_INCLUDE})
   target_link_libraries(jpeg_stb_bench PRIVATE benchmark::benchmark PkgConfig::TURBOJPEG)
   set_target_properties(jpeg_stb_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -7,11 +7,6 @@ struct JpegDecoderProfile {
     // header limits shows; otherwise it holds every channel whole (stb_image), and
     // the largest are refused when decoded, beyond the memory budget.
     bool decodes_in_bands;
-    // A scan whose data a marker cuts short fails; otherwise its missing blocks
-    // come out flat, as the decoder's own zero bits make them.
-    bool refuses_cut_scans;
-    // How far a channel of a solid colour may come out from what went in.
-    int solid_colour_levels;
 };
 
 extern const JpegDecoderProfile jpeg_decoder_profile;

@@ -63,8 +63,7 @@ TEST_P(PicturesDecodeColour, SolidPictureKeepsItsColourAndStaysInItsRectangle) {
             if (y >= 1 && y < 1 + h && x >= 1 && x < 1 + w) {
                 EXPECT_EQ(p >> 24, 0u) << x << "," << y;
                 for (int shift : { 16, 8, 0 })
-                    EXPECT_NEAR(channel(p, shift), channel(c.expect, shift), jpeg_decoder_profile.solid_colour_levels)
-                        << x << "," << y << " shift " << shift;
+                    EXPECT_NEAR(channel(p, shift), channel(c.expect, shift), 2) << x << "," << y << " shift " << shift;
             } else {
                 EXPECT_EQ(p, canary) << "written outside at " << x << "," << y;
             }
@@ -183,7 +182,6 @@ struct BadCase {
     const char* name;
     bool header_ok;  // whether the header alone still reads
     std::vector<uint8_t> (*make)();
-    bool cut_scan = false;  // fails only where the profile says that a cut scan does
 };
 
 std::vector<uint8_t> truncated_baseline() {
@@ -256,8 +254,7 @@ TEST_P(PicturesDecodeBad, FailsCleanlyThroughFileAndMemory) {
         EXPECT_EQ(opened, c.header_ok) << (from_file ? "file" : "memory");
         EXPECT_EQ(picture.decoder != nullptr, opened);
         if (opened) {
-            const bool shows = c.cut_scan && !jpeg_decoder_profile.refuses_cut_scans;
-            EXPECT_EQ(decode_jpeg_scaled(&picture, 260, 260, out.data(), 260), shows);
+            EXPECT_FALSE(decode_jpeg_scaled(&picture, 260, 260, out.data(), 260));
         }
         close_jpeg(&picture);
         EXPECT_EQ(picture.decoder, nullptr);
@@ -271,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeBad,
                     BadCase{ "header_only", true, header_only },
                     BadCase{ "huge_baseline", false, huge_baseline },
                     BadCase{ "huge_progressive", true, huge_progressive },
-                    BadCase{ "early_end_marker", true, early_end_marker, true },
+                    BadCase{ "early_end_marker", true, early_end_marker },
                     BadCase{ "zero_width", false, zero_width },
                     BadCase{ "truncated_in_segment", false, truncated_in_segment },
                     BadCase{ "not_a_jpeg", false, not_a_jpeg },
@@ -305,6 +302,8 @@ std::vector<uint8_t> arithmetic_without_restarts() {
     return flat_bomb({ BombCoding::Arithmetic, 65500, 65500, 1, 0, false });
 }
 std::vector<uint8_t> arithmetic_small() { return flat_bomb({ BombCoding::Arithmetic, 64, 48, 3, 0, false }); }
+// Restart markers every four block rows, which a decoder must read through.
+std::vector<uint8_t> flat_with_restarts() { return flat_bomb({ BombCoding::Huffman, 640, 480, 3, 4, false }); }
 std::vector<uint8_t> metadata_at_limit() { return padded_header_jpeg(jpeg_max_header_bytes - 256); }
 std::vector<uint8_t> metadata_over_limit() { return padded_header_jpeg(jpeg_max_header_bytes); }
 
@@ -343,6 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PicturesDecodeLimits,
                     LimitCase{ "arithmetic_with_restarts", false, arithmetic_with_restarts },
                     LimitCase{ "arithmetic_without_restarts", false, arithmetic_without_restarts },
                     LimitCase{ "arithmetic_small", false, arithmetic_small },
+                    LimitCase{ "flat_with_restarts", true, flat_with_restarts },
                     LimitCase{ "metadata_at_limit", true, metadata_at_limit },
                     LimitCase{ "metadata_over_limit", false, metadata_over_limit }),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });

@@ -8,7 +8,7 @@
 #include "support/jpeg_fixtures.h"
 #include "support/scratch_folder.h"
 
-const JpegDecoderProfile jpeg_decoder_profile = { true, true, 2 };
+const JpegDecoderProfile jpeg_decoder_profile = { true };
 
 namespace {
 

@@ -15,27 +15,10 @@
 #include "support/process.h"
 #include "support/scratch_folder.h"
 
-// stb holds every channel whole, and decodes to zero bits (flat) past a marker
-// that cuts a scan short. Measured on the shared solid colours: within 1 level
-// of libjpeg's, CMYK and YCCK included (stb reads Adobe's inks as libjpeg does).
-const JpegDecoderProfile jpeg_decoder_profile = { false, false, 2 };
+// stb holds every channel whole.
+const JpegDecoderProfile jpeg_decoder_profile = { false };
 
 namespace {
-
-// Smooth ramps, a sharp-edged square and a fine checker corner.
-std::vector<uint32_t> test_pattern(int w, int h) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            uint32_t r = static_cast<uint32_t>(255 * x / (w > 1 ? w - 1 : 1));
-            uint32_t g = static_cast<uint32_t>(255 * y / (h > 1 ? h - 1 : 1));
-            uint32_t b = static_cast<uint32_t>((x * 7 + y * 13) & 0xFF);
-            if (x > w / 3 && x < w / 2 && y > h / 3 && y < h / 2) r = g = b = 20;
-            if (x < w / 4 && y < h / 4 && ((x / 2 + y / 2) & 1)) r = g = b = 240;
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = r << 16 | g << 8 | b;
-        }
-    return pixels;
-}
 
 struct RowCase {
     const char* name;

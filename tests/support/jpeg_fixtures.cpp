@@ -97,6 +97,20 @@ std::vector<uint8_t> encode_jpeg_sampled(const std::vector<uint32_t>& pixels, in
     return encode_sampled(pixels, w, h, kind, quality, luma_h, luma_v);
 }
 
+std::vector<uint32_t> test_pattern(int w, int h) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t r = static_cast<uint32_t>(255 * x / (w > 1 ? w - 1 : 1));
+            uint32_t g = static_cast<uint32_t>(255 * y / (h > 1 ? h - 1 : 1));
+            uint32_t b = static_cast<uint32_t>(255 * (x + y) / (w + h - 2 > 0 ? w + h - 2 : 1));
+            if (x > w / 3 && x < w / 2 && y > h / 3 && y < h / 2) r = g = b = 20;
+            if (x < w / 8 && y < h / 8 && ((x / 2 + y / 2) & 1)) r = g = b = 240;
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = r << 16 | g << 8 | b;
+        }
+    return pixels;
+}
+
 std::vector<uint8_t> solid_jpeg(uint32_t colour, int w, int h, JpegKind kind) {
     return encode_jpeg(std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h), colour), w, h, kind);
 }

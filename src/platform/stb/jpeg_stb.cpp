@@ -3,14 +3,12 @@
 // sees the file, stb's scans, then its upsampling and colour conversion a row at
 // a time into the area average every decoder shares.
 #include "platform/jpeg.h"
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "platform/markers/frame_limits.h"
 #include "platform/resample/area_average.h"
+#include "platform/stb/jpeg_source.h"
 
 namespace {
 
@@ -78,150 +76,40 @@ void budget_free(void* memory) {
 // real pictures use about ten.
 constexpr int max_scans = 500;
 
-constexpr size_t file_buffer_size = 64 * 1024;
-
-// NOTE: stb reads past the end of its data as zero bits and decodes on, so a cut
-// file would come out with a flat tail. Once the data has ended (or the caller
-// gave up) the source hands out 0xFF 0x00 pairs instead: all one bits, which no
-// table a real encoder writes decodes, so stb fails at the next block. After
-// this many the source ends, and stb's own end of data stops a hostile table.
-constexpr uint32_t filler_bytes = 64 * 1024;
-
 struct JpegDecoder {
     stbi__context context;
     stbi__jpeg jpeg;
     MemoryBudget budget;
-    int fd;                  // -1 for a picture in memory
-    const uint8_t* data;     // a picture in memory
-    size_t size, offset;
-    size_t buffered, next;   // the file buffer's bytes and the next one to hand out
-    uint64_t handed;         // bytes handed to stb, skipped ones included
-    bool ran_out;            // stb asked for more than the file holds, or the caller gave up
-    bool comment_given;      // the empty comment after the start marker (see on_read)
-    uint32_t filler_left;
-    const std::atomic<bool>* stop;  // the decode's caller gives up when it reads true
     bool decoded;            // one decode per open, as with the other decoders
     int counted_scans;
     uint64_t image_blocks;   // blocks of every channel of the picture
     uint64_t walked_blocks;  // blocks the scans seen so far walk
-    uint8_t buffer[file_buffer_size];
+    JpegSource source;
 };
 
 namespace {
 
-bool stopped(const JpegDecoder* d) { return d->stop && d->stop->load(std::memory_order_relaxed); }
-
-// Fills the file buffer when it is empty; false at the end of the file or on an error.
-bool fill_buffer(JpegDecoder* d) {
-    if (d->next < d->buffered) return true;
-    ssize_t n;
-    do {
-        n = read(d->fd, d->buffer, file_buffer_size);
-    } while (n < 0 && errno == EINTR);
-    d->buffered = n > 0 ? static_cast<size_t>(n) : 0;
-    d->next = 0;
-    return n > 0;
-}
-
-// Up to count bytes of the picture (to `to` unless it is null), never beyond
-// the whole file's byte limit; how many there were.
-size_t take_bytes(JpegDecoder* d, uint8_t* to, size_t count) {
-    const uint64_t allowed = jpeg_max_bytes - d->handed;
-    if (count > allowed) count = static_cast<size_t>(allowed);
-    size_t taken = 0;
-    while (taken < count) {
-        const uint8_t* from;
-        size_t n;
-        if (d->fd >= 0) {
-            if (!fill_buffer(d)) break;
-            from = d->buffer + d->next;
-            n = d->buffered - d->next;
-        } else {
-            from = d->data + d->offset;
-            n = d->size - d->offset;
-            if (n == 0) break;
-        }
-        if (n > count - taken) n = count - taken;
-        if (to) memcpy(to + taken, from, n);
-        if (d->fd >= 0) d->next += n;
-        else d->offset += n;
-        taken += n;
-    }
-    d->handed += taken;
-    return taken;
-}
-
-// NOTE: stb skips stray bytes between markers only after a segment, never right
-// after the start-of-image marker, where libjpeg skips them too. So an empty
-// comment segment goes to stb after the file's first two bytes.
-constexpr uint8_t empty_comment[] = { 0xFF, 0xFE, 0x00, 0x02 };
-
 int on_read(void* user, char* data, int size) {
-    JpegDecoder* d = static_cast<JpegDecoder*>(user);
-    uint8_t* to = reinterpret_cast<uint8_t*>(data);
-    if (!d->ran_out && !stopped(d)) {
-        size_t n = 0;
-        if (!d->comment_given && size >= 6) {
-            n = take_bytes(d, to, 2);
-            if (n < 2) return static_cast<int>(n);
-            memcpy(to + n, empty_comment, sizeof empty_comment);
-            n += sizeof empty_comment;
-            d->comment_given = true;
-        }
-        n += take_bytes(d, to + n, static_cast<size_t>(size) - n);
-        if (n > 0) return static_cast<int>(n);
-    }
-    d->ran_out = true;
-    // Whole pairs only, so that every piece starts with 0xFF (stb asks for 128).
-    size_t n = static_cast<size_t>(size) & ~size_t(1);
-    if (n > d->filler_left) n = d->filler_left;
-    for (size_t i = 0; i < n; i += 2) {
-        to[i] = 0xFF;
-        to[i + 1] = 0x00;
-    }
-    d->filler_left -= static_cast<uint32_t>(n);
-    return static_cast<int>(n);
+    JpegSource* s = &static_cast<JpegDecoder*>(user)->source;
+    return static_cast<int>(read_jpeg_source(s, reinterpret_cast<uint8_t*>(data), static_cast<size_t>(size)));
 }
 
 void on_skip(void* user, int count) {
-    JpegDecoder* d = static_cast<JpegDecoder*>(user);
-    if (count <= 0 || d->ran_out) return;
-    if (take_bytes(d, nullptr, static_cast<size_t>(count)) < static_cast<size_t>(count)) d->ran_out = true;
+    if (count > 0) skip_jpeg_source(&static_cast<JpegDecoder*>(user)->source, static_cast<size_t>(count));
 }
 
-int on_eof(void* user) {
-    JpegDecoder* d = static_cast<JpegDecoder*>(user);
-    if (d->ran_out || d->handed >= jpeg_max_bytes) return 1;
-    return d->fd >= 0 ? !fill_buffer(d) : d->offset == d->size;
-}
+int on_eof(void* user) { return jpeg_source_at_end(&static_cast<JpegDecoder*>(user)->source); }
 
 // Back to the first byte, and stb's context on it.
 bool restart_source(JpegDecoder* d) {
-    if (d->fd >= 0 && lseek(d->fd, 0, SEEK_SET) != 0) return false;
-    d->offset = 0;
-    d->buffered = d->next = 0;
-    d->handed = 0;
-    d->ran_out = false;
-    d->comment_given = false;
-    d->filler_left = filler_bytes;
+    if (!rewind_jpeg_source(&d->source)) return false;
     stbi_io_callbacks callbacks = { on_read, on_skip, on_eof };
     stbi__start_callbacks(&d->context, &callbacks, d);
     d->jpeg.s = &d->context;
     return true;
 }
 
-// The markers before the first scan, from the file or the memory, against the limits.
-bool markers_within_limits(JpegDecoder* d) {
-    if (d->fd < 0) return jpeg_memory_within_limits(d->data, d->size);
-    MarkerWalk walk;
-    start_marker_walk(&walk);
-    MarkerVerdict verdict = MarkerVerdict::NeedMore;
-    while (verdict == MarkerVerdict::NeedMore && fill_buffer(d)) {
-        verdict = walk_markers(&walk, d->buffer + d->next, d->buffered - d->next);
-        d->next = d->buffered;
-    }
-    return verdict == MarkerVerdict::Within;
-}
+bool stopped(const JpegDecoder* d) { return d->source.stop && d->source.stop->load(std::memory_order_relaxed); }
 
 // What stb decodes and turns into RGB as the other decoders do: whole sampling
 // ratios (stb refuses others only when decoding), and four channels only with
@@ -288,11 +176,11 @@ bool read_frame(stbi__jpeg* j, int scan) {
 }
 
 bool read_header(JpegDecoder* d) {
-    if (!markers_within_limits(d) || !restart_source(d)) return false;
+    if (!jpeg_source_within_limits(&d->source) || !restart_source(d)) return false;
     stbi__setup_jpeg(&d->jpeg);
     budget_in_use = &d->budget;
     d->budget.left = jpeg_memory_budget;
-    const bool ok = read_frame(&d->jpeg, STBI__SCAN_header) && !d->ran_out;
+    const bool ok = read_frame(&d->jpeg, STBI__SCAN_header) && !d->source.ran_out;
     budget_in_use = nullptr;
     return ok && supported_by_stb(d->jpeg);
 }
@@ -304,9 +192,7 @@ bool open_decoder(JpegPicture* picture, int fd, const uint8_t* data, size_t size
         if (fd >= 0) close(fd);
         return false;
     }
-    d->fd = fd;
-    d->data = data;
-    d->size = data ? size : 0;
+    start_jpeg_source(&d->source, fd, data, size);
     picture->decoder = d;
     if (!read_header(d)) {
         close_jpeg(picture);
@@ -341,6 +227,26 @@ bool within_walks(JpegDecoder* d) {
     return d->walked_blocks <= jpeg_max_block_walks * d->image_blocks;
 }
 
+// One scan's data through stb, the marker that ends it held back by the
+// source: a scan that took bits from the filler in the marker's place was cut
+// short (libjpeg and WIC refuse it; stb would decode zero bits). Then stb gets
+// the marker as though it had read it itself.
+bool parse_scan(JpegDecoder* d) {
+    stbi__jpeg* j = &d->jpeg;
+    d->source.in_scan = true;
+    const bool parsed = stbi__parse_entropy_coded_data(j);
+    d->source.in_scan = false;
+    const uint64_t position = d->source.given - static_cast<uint64_t>(j->s->img_buffer_end - j->s->img_buffer);
+    if (!parsed || jpeg_scan_was_cut(&d->source, position, j->code_bits)) return false;
+    if (d->source.holding) {
+        j->marker = d->source.held_marker;
+        j->s->img_buffer = j->s->img_buffer_end;  // the filler it holds is dropped
+        j->s->read_from_callbacks = 1;
+        release_held_marker(&d->source);
+    }
+    return true;
+}
+
 // stb's own scan loop (stbi__decode_jpeg_image) with the limits and the stop
 // flag looked at before each scan, and the tables read as above: every
 // channel's samples decoded whole.
@@ -350,9 +256,9 @@ bool decode_scans(JpegDecoder* d) {
     if (!read_frame(j, STBI__SCAN_load)) return false;
     int m = stbi__get_marker(j);
     while (!stbi__EOI(m)) {
-        if (stopped(d) || d->ran_out) return false;
+        if (stopped(d) || d->source.ran_out) return false;
         if (stbi__SOS(m)) {
-            if (!stbi__process_scan_header(j) || !within_walks(d) || !stbi__parse_entropy_coded_data(j)) return false;
+            if (!stbi__process_scan_header(j) || !within_walks(d) || !parse_scan(d)) return false;
             if (j->marker == STBI__MARKER_none) {
                 // Data after the scan's last block, up to the next marker.
                 while (!stbi__at_eof(j->s)) {
@@ -372,7 +278,7 @@ bool decode_scans(JpegDecoder* d) {
         m = stbi__get_marker(j);
     }
     if (j->progressive) stbi__jpeg_finish(j);
-    return !d->ran_out;
+    return !d->source.ran_out;
 }
 
 // One output row's worth of channel samples to R, G, B bytes, as stb's
@@ -506,7 +412,7 @@ bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* ou
     if (picture->width > static_cast<uint32_t>(jpeg_max_decoded_side) ||
         picture->height > static_cast<uint32_t>(jpeg_max_decoded_side))
         return false;
-    d->stop = stop;
+    d->source.stop = stop;
     budget_in_use = &d->budget;
     d->budget.left = jpeg_memory_budget;
     stbi__jpeg* j = &d->jpeg;
@@ -518,14 +424,14 @@ bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* ou
     const bool ok = !stopped(d) && restart_source(d) && decode_scans(d) && resample_rows(d, w, h, out, out_stride);
     stbi__free_jpeg_components(j, 4, 0);
     budget_in_use = nullptr;
-    d->stop = nullptr;
+    d->source.stop = nullptr;
     return ok;
 }
 
 void close_jpeg(JpegPicture* picture) {
     JpegDecoder* d = picture->decoder;
     if (d) {
-        if (d->fd >= 0) close(d->fd);
+        if (d->source.fd >= 0) close(d->source.fd);
         free(d);
     }
     *picture = JpegPicture{ nullptr, 0, 0 };
