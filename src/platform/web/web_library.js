@@ -143,7 +143,10 @@ mergeInto(LibraryManager.library, {
     console.error(c + ': ' + t);
   },
 
-  web_audio_available: function () { return (window.AudioContext || window.webkitAudioContext) ? 1 : 0; },
+  web_gamepads_available: function () {
+    return typeof navigator !== 'undefined' && typeof navigator.getGamepads === 'function' ? 1 : 0;
+  },
+  web_audio_available: function () { return typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext) ? 1 : 0; },
   web_audio_gesture__deps: ['$WimboPage'],
   web_audio_gesture: function () {
     var page = WimboPage;

@@ -29,6 +29,9 @@ void web_present(const uint8_t* rgba, int32_t width, int32_t height, const int32
 void web_show_ended(void);
 void web_show_error(const char* caption, const char* text);
 
+// Whether the browser has the Gamepad API (a program under node has no navigator).
+int web_gamepads_available(void);
+
 // Web Audio: whether the browser has it; a key press or click (the context is
 // made or resumed then); WAV images played once or looped, stopped, still sounding.
 int web_audio_available(void);
