@@ -164,3 +164,16 @@ export async function touchStroke(context, page, from, to, steps = 6) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await cdp.detach();
 }
+
+// What the canvas showed when the page got its first ArrowDown key: a copy in
+// window.__atArrowDown, made before the page's own handlers see the key.
+export function keepCanvasAtArrowDown() {
+    window.addEventListener('keydown', (e) => {
+        if (e.key !== 'ArrowDown' || window.__atArrowDown) return;
+        const c = document.querySelector('canvas'), copy = document.createElement('canvas');
+        copy.width = c.width;
+        copy.height = c.height;
+        copy.getContext('2d').drawImage(c, 0, 0);
+        window.__atArrowDown = copy;
+    }, true);
+}

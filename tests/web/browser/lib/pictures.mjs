@@ -7,11 +7,12 @@ export function makePicture(width, height) {
     return { width, height, pixels: new Uint32Array(width * height) };
 }
 
-// The page's game canvas as drawn: copied through a 2D canvas of its own size so
-// that any kind of context the page uses reads back the same way.
+// The page's game canvas as drawn (or a canvas the page keeps in a window
+// property, 'window.NAME'): copied through a 2D canvas of its own size so that any
+// kind of context the page uses reads back the same way.
 export async function readCanvas(page, selector = 'canvas') {
     const got = await page.evaluate((sel) => {
-        const c = document.querySelector(sel);
+        const c = sel.startsWith('window.') ? window[sel.slice(7)] : document.querySelector(sel);
         if (!c || c.width === 0 || c.height === 0) return null;
         const copy = document.createElement('canvas');
         copy.width = c.width;

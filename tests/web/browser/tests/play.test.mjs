@@ -4,7 +4,7 @@
 import { openGame, readyPicture, pausedPicture, layoutGeometry, waitForFrame, waitUntilStepped, waitUntilPaused,
     waitUntilStill, waitForCanvas, trailEndOnRow, trailColumnsAtRow } from '../lib/game.mjs';
 import { labShot, labTrace } from '../lib/native.mjs';
-import { scriptVisibility, takeFocusAway } from '../lib/browser.mjs';
+import { scriptVisibility, takeFocusAway, keepCanvasAtArrowDown } from '../lib/browser.mjs';
 import { samePicture, readCanvas } from '../lib/pictures.mjs';
 import { waitFor } from '../lib/wait.mjs';
 
@@ -52,7 +52,7 @@ export const tests = [
     {
         name: 'an arrow turns the goat at the next crossing, and an arrow while paused is forgotten',
         async run(t) {
-            const { page, geometry, pausedLook } = await readyGame(t);
+            const { page, geometry, pausedLook } = await readyGame(t, { scripts: [keepCanvasAtArrowDown] });
             const { startY, head } = await headReader(t, geometry);
             await page.keyboard.press('Enter');
             await page.keyboard.press('p');
@@ -60,21 +60,26 @@ export const tests = [
             const first = head(paused);
             // Down while paused, then resumed: the goat runs on straight past two crossings.
             await page.keyboard.press('ArrowDown');
+            await page.evaluate(() => { window.__atArrowDown = undefined; });
             await page.keyboard.press('p');
             await waitForCanvas(page, (p) => head(p) >= first + 25, 'the goat to run on after the resume');
             await page.keyboard.press('p');
             paused = await waitUntilPaused(page, pausedLook, geometry, 'P to pause again');
             if (trailColumnsAtRow(paused, geometry, startY + 15).length)
                 throw new Error('a turn pressed while paused was kept for later');
-            const before = head(paused);
             await page.keyboard.press('p');
             await page.keyboard.press('ArrowDown');
             const turned = await waitForCanvas(page, (p) => trailColumnsAtRow(p, geometry, startY + 15).length > 0,
                 'the goat to run down after the turn');
             const [x] = trailColumnsAtRow(turned, geometry, startY + 15);
-            // The two keys may be a step or two apart; the turn waits for a crossing.
-            if (x % 10 !== 0 || x < before || x >= before + 13)
-                throw new Error(`turned down at x ${x}; the goat was at ${before}, crossings every 10 pixels`);
+            // Where the canvas showed the goat as the key arrived; the goat itself may
+            // be a paint ahead (paints wait for the browser's next frame).
+            const before = head(await readCanvas(page, 'window.__atArrowDown'));
+            const crossing = Math.ceil(before / 10) * 10;
+            const paintAhead = 4;
+            const allowed = crossing - before < paintAhead ? [crossing, crossing + 10] : [crossing];
+            if (!allowed.includes(x))
+                throw new Error(`turned down at x ${x}; the canvas showed the goat at ${before} as the key came`);
         },
     },
     {
