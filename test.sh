@@ -8,6 +8,10 @@
 #   ./test.sh --windows   the Windows build (MinGW-w64) in build-windows/ and
 #                         its tests under Wine on a virtual display of its own,
 #                         against the Linux build's results.
+#   ./test.sh --web       the web build (Emscripten) in build-web/: the unit
+#                         suites under node, the WebAssembly lab against the
+#                         native lab in build/, then the tests in headless
+#                         Chromium (tests/web/browser/run.sh).
 #   ./test.sh --null      the game, the lab and the portable tests on the null
 #                         backend (no system at all) in build-null/. (Every
 #                         build runs the tests of the game's handlers on it.)
@@ -24,6 +28,21 @@ if [ "${1:-}" = "--windows" ]; then
     configure --again build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
     build build-windows
     exec tests/win32/wine_tests.sh build-windows build
+fi
+if [ "${1:-}" = "--web" ]; then
+    ensure_web_packages
+    # The native lab is the reference the WebAssembly lab is held against, and
+    # wimbo-jpeg-reference writes the pictures both decode.
+    configure build
+    build build wimbo-lab
+    build build wimbo-jpeg-reference
+    cmake_wrapper=emcmake configure --again build-web -DWIMBO_NATIVE_LAB="$PWD/build/wimbo-lab"
+    build build-web
+    ctest --test-dir build-web --output-on-failure --no-tests=error -j "$(nproc)"
+    if [ -x tests/web/browser/run.sh ]; then
+        exec tests/web/browser/run.sh build-web build
+    fi
+    exit 0
 fi
 if [ "${1:-}" = "--null" ]; then
     configure --again build-null -DWIMBO_PLATFORM=null -DWIMBO_BENCHMARKS=OFF

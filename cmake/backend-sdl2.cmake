@@ -14,6 +14,7 @@ add_library(wimbo-platform-files STATIC
   ${WIMBO_SDL2}/clock_sdl.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/output_files_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/picture_files_posix.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/posix/folder_listing_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/worker_thread_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/libjpeg/jpeg_libjpeg.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp

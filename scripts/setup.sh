@@ -18,6 +18,12 @@ test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev libstb-dev xvfb x
 # sources to build for Windows.
 windows_packages="g++-mingw-w64-x86-64-posix wine wine64 nsis googletest xvfb xdotool"
 
+# The web build and its tests (./test.sh --web): Emscripten (Debian's, with its
+# own clang, lld and binaryen), stb_image.h for the pictures, GoogleTest's sources
+# to build for WebAssembly, Chromium for the tests in a real browser; node and
+# npm through ensure_web_packages.
+web_packages="emscripten libstb-dev googletest chromium"
+
 # The fuzz targets that ./test.sh builds and runs briefly: clang, and (through
 # ensure_fuzz_packages) its runtime with libFuzzer and the sanitizers.
 fuzz_packages="clang"
@@ -39,9 +45,22 @@ ensure_packages() {
     packages_changed=1
 }
 
+# The web build's packages, and node and npm from Debian unless the machine has
+# them from elsewhere (a nodejs that carries its own npm conflicts with Debian's).
+ensure_web_packages() {
+    ensure_packages $web_packages
+    local missing=()
+    command -v node >/dev/null || missing+=(nodejs)
+    command -v npm >/dev/null || missing+=(npm)
+    [ ${#missing[@]} -eq 0 ] || ensure_packages "${missing[@]}"
+    # Debian's emcc finds its JavaScript parser (acorn) here.
+    export NODE_PATH=/usr/share/nodejs
+}
+
 # configure [--again] DIR [cmake options...]: a Release build with Ninja the
 # first time; again whenever packages were installed, so that CMake finds what
 # was missing, or always with --again. An older directory keeps its generator.
+# With cmake_wrapper set (emcmake), the first configure runs through it.
 configure() {
     local again="$packages_changed"
     if [ "$1" = "--again" ]; then
@@ -51,7 +70,7 @@ configure() {
     local dir="$1"
     shift
     if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+        ${cmake_wrapper:-} cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     elif [ "$again" = 1 ]; then
         cmake -S . -B "$dir" "$@" >/dev/null
     fi

@@ -107,7 +107,9 @@ static int usage_error(void) {
 
 static double cpu_seconds(void) {
     timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    // WebAssembly has no CPU clock: there the process's wall time stands in,
+    // which is the same for a process that has a core to itself.
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 

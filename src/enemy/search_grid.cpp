@@ -36,8 +36,8 @@ void begin_search_grid(SearchGrid& s, const Arena& a, Position player, Position 
     s.laid_box[0] = { s.map_columns, s.map_rows, -1, -1 };
 }
 
-// Whether lattice point p lies on the map.
-static inline bool on_map(const SearchGrid& s, Position p) {
+// Whether lattice point p lies on the map (for the asserts, which a Release build leaves out).
+[[maybe_unused]] static inline bool on_map(const SearchGrid& s, Position p) {
     const int32_t dx = p.x - s.map_corner.x, dy = p.y - s.map_corner.y;
     return dx >= 0 && dy >= 0 && dx % 10 == 0 && dy % 10 == 0 && dx / 10 < s.map_columns && dy / 10 < s.map_rows;
 }

@@ -322,6 +322,12 @@ constexpr bool asserts_on = false;
 #else
 constexpr bool asserts_on = true;
 #endif
+// A GoogleTest built for a system without fork (Emscripten's) has no death tests.
+#if GTEST_HAS_DEATH_TEST
+constexpr bool death_tests_run = true;
+#else
+constexpr bool death_tests_run = false;
+#endif
 
 }  // namespace
 
@@ -329,15 +335,16 @@ constexpr bool asserts_on = true;
 // grid's bookkeeping stops at once instead of reading and writing beside its map.
 TEST(SearchGridInvariantsDeathTest, BrokenProbesStopAtTheBreak) {
     if (!asserts_on) GTEST_SKIP() << "asserts are compiled out of this build";
+    if (!death_tests_run) GTEST_SKIP() << "this system's GoogleTest cannot run death tests";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestArena t{ 800, 600 };
     SearchGrid s;
     begin_search_grid(s, t.a, { 200, 200 }, { 300, 200 });
-    EXPECT_DEATH(lift_hop(s), "laid_count > 0") << "lifting a hop never laid";
-    EXPECT_DEATH(lay_hop(s, Hop{ { 500, 200 }, Right, 10 }), "on_map") << "a hop off the map";
-    EXPECT_DEATH(lay_hop(s, Hop{ { 205, 200 }, Right, 10 }), "on_map") << "a hop off the lattice";
-    EXPECT_DEATH(begin_search_grid(s, t.a, { 10, 10 }, { 700, 500 }), "search_grid_fits") << "goats too far apart";
+    EXPECT_DEATH_IF_SUPPORTED(lift_hop(s), "laid_count > 0") << "lifting a hop never laid";
+    EXPECT_DEATH_IF_SUPPORTED(lay_hop(s, Hop{ { 500, 200 }, Right, 10 }), "on_map") << "a hop off the map";
+    EXPECT_DEATH_IF_SUPPORTED(lay_hop(s, Hop{ { 205, 200 }, Right, 10 }), "on_map") << "a hop off the lattice";
+    EXPECT_DEATH_IF_SUPPORTED(begin_search_grid(s, t.a, { 10, 10 }, { 700, 500 }), "search_grid_fits") << "goats too far apart";
     for (int32_t i = 0; i < 2 * search_reach; i++) lay_hop(s, Hop{ { 200 + 10 * (i % 4), 200 }, Right, 10 });
-    EXPECT_DEATH(lay_hop(s, Hop{ { 200, 200 }, Down, 10 }), "laid_count < 2 \\* search_reach") << "one hop too many";
-    EXPECT_DEATH(search_run(s, 1, { 505, 200 }, Right, 10), "on_map") << "a run from off the map with hops laid";
+    EXPECT_DEATH_IF_SUPPORTED(lay_hop(s, Hop{ { 200, 200 }, Down, 10 }), "laid_count < 2 \\* search_reach") << "one hop too many";
+    EXPECT_DEATH_IF_SUPPORTED(search_run(s, 1, { 505, 200 }, Right, 10), "on_map") << "a run from off the map with hops laid";
 }

@@ -1,12 +1,12 @@
 // The BMP writer: header fields, bottom-up rows, blue-green-red bytes, row
 // padding, and refusals.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 #include "render/bmp_writer.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -26,13 +26,16 @@ uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
 
 TEST(RenderBmp, WritesBottomUpBlueGreenRedRowsPaddedToFourBytes) {
     // Widths 1, 3 and 4 need 1, 3 and 0 bytes of padding; 1100 crosses the writer's chunk.
+    // Other checkouts' suites may run at the same time: a folder of this test's
+    // own. (Not a name after the process: WebAssembly's every process is 42.)
+    const ScratchFolder scratch("render-bmp");
+    ASSERT_FALSE(scratch.path.empty());
     for (int32_t width : { 1, 3, 4, 1100 }) {
         SCOPED_TRACE(width);
         const int32_t height = 2;
         std::vector<uint32_t> px(size_t(width) * height);
         for (int32_t i = 0; i < width * height; i++) px[size_t(i)] = (0x00102030u + uint32_t(i) * 0x010101u) & 0x00FFFFFFu;
-        // Other checkouts' suites may run at the same time: a name of this process's own.
-        const std::string path = testing::TempDir() + "render_bmp_test-" + std::to_string(static_cast<long>(getpid())) + ".bmp";
+        const std::string path = scratch.file("widths.bmp");
         ASSERT_TRUE(write_bmp_file(path.c_str(), px.data(), width, height));
         const std::vector<uint8_t> b = read_all(path);
         remove(path.c_str());

@@ -1,12 +1,9 @@
-// The executable's folder from /proc/self/exe and folder listings over POSIX
-// opendir/readdir.
+// The executable's folder from /proc/self/exe, and where a Linux game's
+// pictures go; the listings are posix/folder_listing_posix.cpp.
 #include "platform/picture_files.h"
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 bool executable_folder(char* out, size_t size) {
     char path[PATH_MAX];
@@ -18,35 +15,6 @@ bool executable_folder(char* out, size_t size) {
     memcpy(out, path, length);
     out[length] = '\0';
     return true;
-}
-
-bool is_folder(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool open_folder_listing(FolderListing* listing, const char* folder) {
-    listing->handle = opendir(folder);
-    return listing->handle != nullptr;
-}
-
-const char* next_regular_file(FolderListing* listing) {
-    DIR* dir = static_cast<DIR*>(listing->handle);
-    if (!dir) return nullptr;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_type == DT_REG) return entry->d_name;
-        // Links, and file systems that do not say, need a look at the target.
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st;
-            if (fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) return entry->d_name;
-        }
-    }
-    return nullptr;
-}
-
-void close_folder_listing(FolderListing* listing) {
-    if (listing->handle) closedir(static_cast<DIR*>(listing->handle));
-    listing->handle = nullptr;
 }
 
 // Pictures lie beside the program or in the installed game's shared data, which

@@ -1,0 +1,127 @@
+// The web game in headless Chromium on a local server: the time from navigation
+// to the first frame on the canvas, the page's main-thread time per 10 ms tick
+// while a stage-1 match runs, and the CPU of all the browser's processes while
+// running, at Ready and paused. Figures in bench/README.md.
+//   node bench/web_page_bench.mjs [WEB_BUILD] [--seconds S] [--loads N]
+// (WEB_BUILD: build-web; needs tests/web/browser's node modules: run that suite's
+// run.sh once, or npm ci there.) Run it while the machine is otherwise idle.
+import { readdirSync, readFileSync } from 'node:fs';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { launchBrowser } from '../tests/web/browser/lib/browser.mjs';
+import { serveSite } from '../tests/web/browser/lib/site.mjs';
+import { waitFor } from '../tests/web/browser/lib/wait.mjs';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const words = process.argv.slice(2);
+const option = (name, fallback) => (words.includes(name) ? Number(words[words.indexOf(name) + 1]) : fallback);
+const web = resolve(words.find((w, i) => !w.startsWith('--') && !words[i - 1]?.startsWith('--')) ?? join(repo, 'build-web'));
+const seconds = option('--seconds', 10);
+const loads = option('--loads', 7);
+const viewport = { width: 1920, height: 1080 };
+
+// The moment the page first puts pixels on a canvas, from navigation start.
+function noteFirstFrame() {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (window.__firstFrame === undefined) window.__firstFrame = performance.now();
+        return put.apply(this, args);
+    };
+}
+
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+
+// Every process under pid (the browser's, started by this one).
+function descendants(pid) {
+    const parents = new Map();
+    for (const p of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+        try {
+            const stat = readFileSync(`/proc/${p}/stat`, 'utf8');
+            parents.set(Number(p), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+        } catch { /* gone */ }
+    }
+    const found = [];
+    const walk = (q) => { for (const [c, parent] of parents) if (parent === q) { found.push(c); walk(c); } };
+    walk(pid);
+    return found;
+}
+
+// Nanoseconds all the browser's threads have run, from the scheduler's counts.
+function browserRunNs() {
+    let ns = 0;
+    for (const pid of descendants(process.pid)) {
+        try {
+            for (const task of readdirSync(`/proc/${pid}/task`))
+                ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+        } catch { /* ended meanwhile */ }
+    }
+    return ns;
+}
+
+async function cpuShare() {
+    const n0 = browserRunNs(), t0 = process.hrtime.bigint();
+    await sleep(seconds * 1000);
+    const n1 = browserRunNs(), t1 = process.hrtime.bigint();
+    return (100 * (n1 - n0)) / Number(t1 - t0);
+}
+
+const canvasSum = (page) => page.evaluate(() => {
+    const c = document.getElementById('game');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = 0;
+    for (let i = 0; i < d.length; i += 97) s = (s * 31 + d[i]) >>> 0;
+    return s;
+});
+
+const server = await serveSite(repo, join(web, 'site'));
+const browser = await launchBrowser();
+try {
+    const firsts = [];
+    for (let i = 0; i < loads; i++) {
+        const context = await browser.newContext({ viewport });
+        await context.addInitScript(noteFirstFrame);
+        const page = await context.newPage();
+        await page.goto(server.url);
+        firsts.push(await waitFor(() => page.evaluate(() => window.__firstFrame), 'the first frame'));
+        await context.close();
+    }
+    console.log(`first frame from navigation: median ${median(firsts).toFixed(0)} ms of ${loads} loads ` +
+        `(${firsts.map((f) => f.toFixed(0)).join(', ')})`);
+
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitFor(() => page.evaluate(() => !document.getElementById('game').hidden), 'the canvas');
+    const ready = await cpuShare();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    // Running: a match lasts some 11 s without turns, so each sample is a new match.
+    const running = [], perTick = [];
+    for (let done = 0; done < seconds;) {
+        const span = Math.min(5, seconds - done);
+        await page.keyboard.press('r');
+        await page.keyboard.press('Enter');
+        const before = await canvasSum(page);
+        await waitFor(async () => (await canvasSum(page)) !== before, 'the match to run');
+        const m0 = await task(), n0 = browserRunNs(), t0 = process.hrtime.bigint();
+        await sleep(span * 1000);
+        const m1 = await task(), n1 = browserRunNs(), t1 = process.hrtime.bigint();
+        const wall = Number(t1 - t0) / 1e9;
+        running.push((100 * (n1 - n0)) / Number(t1 - t0));
+        perTick.push(((m1 - m0) * 1000) / (wall * 100));
+        done += span;
+    }
+    await page.keyboard.press('r');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('p');
+    const paused = await cpuShare();
+    const mean = (v) => v.reduce((a, b) => a + b, 0) / v.length;
+    console.log(`main-thread time while running: ${mean(perTick).toFixed(3)} ms per 10 ms tick`);
+    console.log(`browser's processes, share of one core: running ${mean(running).toFixed(2)} %, ` +
+        `Ready ${ready.toFixed(2)} %, paused ${paused.toFixed(2)} % (${seconds} s each)`);
+} finally {
+    await browser.close();
+    await server.close();
+}

@@ -1,0 +1,169 @@
+// The page's events as the window's: keys, focus and visibility, the viewport's
+// changes, double-clicks and touches, each handed to the game's handlers and
+// followed by the paint it asked for.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include "platform/web/keys_web.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_window.h"
+
+namespace {
+
+constexpr const char* canvas_target = "#game";
+
+// The window or null; every event ends when there is no loop to take it.
+WebWindow* listening(void* data) {
+    WebWindow* r = static_cast<WebWindow*>(data);
+    return r == web_window() && r->loop_running ? r : nullptr;
+}
+
+void set_active(WebWindow* r, bool focused, bool hidden) {
+    const bool was = web_window_active(*r);
+    r->focused = focused;
+    r->hidden = hidden;
+    const bool now = web_window_active(*r);
+    if (was != now) window_focus(r->owner, now);
+}
+
+// A key or a touch means the page has the focus, whatever the browser said before.
+void take_focus(WebWindow* r) { set_active(r, true, r->hidden); }
+
+EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void* data) {
+    WebWindow* r = listening(data);
+    if (!r) return EM_FALSE;
+    const WebKey k = translate_web_key(e->key, e->code, WebModifiers{ e->altKey != 0, e->ctrlKey != 0, e->metaKey != 0 });
+    if (k.use == WebKeyUse::Browser) return EM_FALSE;
+    // The browser allows sound from here on: the first Enter is heard.
+    web_audio_gesture();
+    take_focus(r);
+    if (k.use == WebKeyUse::Fullscreen) {
+        window_fullscreen_request(r->owner, e->repeat != 0);
+    } else {
+        window_key_down(r->owner, k.key, e->repeat != 0);
+    }
+    web_after_event(r);
+    return EM_TRUE;  // the game's key: no scrolling, no browser action
+}
+
+EM_BOOL focus_changed(int type, const EmscriptenFocusEvent*, void* data) {
+    WebWindow* r = listening(data);
+    if (!r) return EM_FALSE;
+    set_active(r, type == EMSCRIPTEN_EVENT_FOCUS, r->hidden);
+    web_after_event(r);
+    return EM_FALSE;
+}
+
+EM_BOOL visibility_changed(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+    WebWindow* r = listening(data);
+    if (!r) return EM_FALSE;
+    set_active(r, r->focused, e->hidden != 0);
+    web_after_event(r);
+    return EM_FALSE;
+}
+
+EM_BOOL viewport_changed(int, const void*, void* data) {
+    WebWindow* r = listening(data);
+    if (!r) return EM_FALSE;
+    web_replace_canvas(r);
+    web_after_event(r);
+    return EM_FALSE;
+}
+
+EM_BOOL resized(int type, const EmscriptenUiEvent* e, void* data) { return viewport_changed(type, e, data); }
+
+EM_BOOL fullscreen_changed(int type, const EmscriptenFullscreenChangeEvent* e, void* data) {
+    return viewport_changed(type, e, data);
+}
+
+// Taps in quick succession make a double-click too; those are the game's taps.
+constexpr double touch_clicks_ms = 1000.0;
+
+EM_BOOL double_clicked(int, const EmscriptenMouseEvent*, void* data) {
+    WebWindow* r = listening(data);
+    if (!r || emscripten_get_now() - r->last_touch_ms < touch_clicks_ms) return EM_FALSE;
+    window_fullscreen_request(r->owner, false);
+    web_after_event(r);
+    return EM_TRUE;
+}
+
+EM_BOOL mouse_down(int, const EmscriptenMouseEvent*, void* data) {
+    WebWindow* r = listening(data);
+    if (!r) return EM_FALSE;
+    web_audio_gesture();
+    take_focus(r);
+    web_after_event(r);
+    return EM_FALSE;
+}
+
+// A tap does what Enter does, and pauses a running match as P does. NOTE: the
+// backend sees the match only through the tick's pace, the fastest while the goats
+// run; while a gamepad is read the pace is the fastest in every state, and a tap is
+// then Enter, which leaves a running match alone (the pad's button pauses).
+Key tap_key(const WebWindow& r) { return web_goats_may_run(r) && !web_gamepad_read_lately() ? Key::P : Key::Enter; }
+
+void deliver_touch_result(WebWindow* r, TouchResult result) {
+    if (result.outcome == TouchOutcome::Nothing) return;
+    window_key_down(r->owner, result.outcome == TouchOutcome::Tap ? tap_key(*r) : result.key, false);
+}
+
+// NOTE: touch positions are CSS pixels; the page's CSS (touch-action: none) keeps
+// the browser from scrolling or zooming, since a listener on the document may not
+// cancel touchstart or touchmove.
+EM_BOOL touch_event(int type, const EmscriptenTouchEvent* e, void* data) {
+    WebWindow* r = listening(data);
+    if (!r) return EM_FALSE;
+    r->last_touch_ms = emscripten_get_now();
+    for (int i = 0; i < e->numTouches; i++) {
+        const EmscriptenTouchPoint& p = e->touches[i];
+        if (!p.isChanged) continue;
+        const int32_t finger = static_cast<int32_t>(p.identifier);
+        const double x = static_cast<double>(p.clientX), y = static_cast<double>(p.clientY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            take_focus(r);
+            touch_began(&r->touch, finger, x, y, e->numTouches);
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            deliver_touch_result(r, touch_moved(&r->touch, finger, x, y));
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+            web_audio_gesture();
+            deliver_touch_result(r, touch_ended(&r->touch, finger, x, y));
+        } else {
+            touch_cancelled(&r->touch);
+        }
+    }
+    web_after_event(r);
+    // NOTE: not cancelled, not even a touchend: the browser refuses (with a console
+    // error) to cancel one after the finger moved. The mouse events it makes of a
+    // tap only make sound possible, as a click would.
+    return EM_FALSE;
+}
+
+void listen(void* data) {
+    const char* window_target = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    const char* document_target = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+    emscripten_set_keydown_callback(window_target, data, EM_FALSE, data ? key_down : nullptr);
+    emscripten_set_blur_callback(window_target, data, EM_FALSE, data ? focus_changed : nullptr);
+    emscripten_set_focus_callback(window_target, data, EM_FALSE, data ? focus_changed : nullptr);
+    emscripten_set_visibilitychange_callback(data, EM_FALSE, data ? visibility_changed : nullptr);
+    emscripten_set_resize_callback(window_target, data, EM_FALSE, data ? resized : nullptr);
+    emscripten_set_fullscreenchange_callback(document_target, data, EM_FALSE, data ? fullscreen_changed : nullptr);
+    emscripten_set_dblclick_callback(canvas_target, data, EM_FALSE, data ? double_clicked : nullptr);
+    emscripten_set_mousedown_callback(document_target, data, EM_FALSE, data ? mouse_down : nullptr);
+    emscripten_set_touchstart_callback(document_target, data, EM_FALSE, data ? touch_event : nullptr);
+    emscripten_set_touchmove_callback(document_target, data, EM_FALSE, data ? touch_event : nullptr);
+    emscripten_set_touchend_callback(document_target, data, EM_FALSE, data ? touch_event : nullptr);
+    emscripten_set_touchcancel_callback(document_target, data, EM_FALSE, data ? touch_event : nullptr);
+}
+
+}  // namespace
+
+void web_listen_to_page(WebWindow* r) { listen(r); }
+
+// The page ends the game as closing a window would (to start it again on other pictures).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_end_game(void) {
+    WebWindow* r = web_window();
+    if (!r || !r->loop_running) return;
+    window_close(r->owner);
+    web_after_event(r);
+}
+
+void web_stop_listening(void) { listen(nullptr); }

@@ -1,0 +1,7 @@
+// The entry point's questions in a page: the standard streams are the browser's
+// console, and the game is known by the name its desktop builds have.
+#include "platform/process.h"
+
+void prepare_standard_streams(void) {}
+
+const char* program_command_name(void) { return "wimbo-dash"; }

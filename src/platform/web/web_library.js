@@ -1,0 +1,189 @@
+// The page's side of the web backend (web_page.h): the canvas, the page's texts,
+// fullscreen and Web Audio. Linked into the game's script with --js-library.
+mergeInto(LibraryManager.library, {
+  // The page's state that outlives one call: the canvas's picture and the sound.
+  $WimboPage: {
+    image: null,        // ImageData over the frame's bytes in the game's memory
+    context: null,      // the canvas's 2D context
+    audio: null,        // the AudioContext, made on the first key or click
+    buffers: new Map(), // AudioBuffers by the address of their WAV image
+    source: null,       // what sounds now
+    wanted: null,       // {wav, bytes, loop, started, length}: what the game asked for last
+    canvas: function () { return document.getElementById('game'); },
+    // The samples of a WAV image as an AudioBuffer (PCM of 8 or 16 bits), or null.
+    decode: function (wav, bytes) {
+      var view = new DataView(HEAPU8.buffer, wav, bytes);
+      var text = function (at) { return String.fromCharCode(view.getUint8(at), view.getUint8(at + 1), view.getUint8(at + 2), view.getUint8(at + 3)); };
+      if (bytes < 12 || text(0) !== 'RIFF' || text(8) !== 'WAVE') return null;
+      var channels = 0, rate = 0, bits = 0, data = -1, length = 0;
+      for (var at = 12; at + 8 <= bytes;) {
+        var size = view.getUint32(at + 4, true);
+        if (text(at) === 'fmt ' && size >= 16 && at + 24 <= bytes) {
+          channels = view.getUint16(at + 10, true);
+          rate = view.getUint32(at + 12, true);
+          bits = view.getUint16(at + 22, true);
+        } else if (text(at) === 'data') {
+          data = at + 8;
+          length = Math.min(size, bytes - data);
+          break;
+        }
+        at += 8 + size + (size & 1);
+      }
+      if (data < 0 || channels < 1 || (bits !== 8 && bits !== 16) || rate < 3000) return null;
+      var step = channels * bits / 8, frames = Math.floor(length / step);
+      if (frames < 1) return null;
+      var buffer = WimboPage.audio.createBuffer(channels, frames, rate);
+      for (var c = 0; c < channels; c++) {
+        var samples = buffer.getChannelData(c);
+        for (var i = 0; i < frames; i++) {
+          var p = data + i * step + c * bits / 8;
+          samples[i] = bits === 16 ? view.getInt16(p, true) / 32768 : (view.getUint8(p) - 128) / 128;
+        }
+      }
+      return buffer;
+    },
+    // The length in milliseconds of a WAV image's samples, read from its header.
+    duration: function (wav, bytes) {
+      var view = new DataView(HEAPU8.buffer, wav, bytes);
+      var rate = bytes >= 44 ? view.getUint32(24, true) : 0, blockAlign = bytes >= 44 ? view.getUint16(32, true) : 0;
+      return rate > 0 && blockAlign > 0 ? (bytes - 44) / blockAlign / rate * 1000 : 0;
+    },
+    silence: function () {
+      if (WimboPage.source) {
+        WimboPage.source.onended = null;
+        WimboPage.source.stop();
+        WimboPage.source.disconnect();
+        WimboPage.source = null;
+      }
+    },
+    // What the game wants heard, if the browser allows sound by now.
+    sound: function () {
+      var w = WimboPage.wanted, audio = WimboPage.audio;
+      WimboPage.silence();
+      if (!w || !audio || audio.state === 'closed') return;
+      var buffer = WimboPage.buffers.get(w.wav);
+      if (!buffer) {
+        buffer = WimboPage.decode(w.wav, w.bytes);
+        if (!buffer) return;
+        WimboPage.buffers.set(w.wav, buffer);
+      }
+      var source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.loop = w.loop;
+      source.connect(audio.destination);
+      source.start();
+      WimboPage.source = source;
+    }
+  },
+
+  web_viewport_css_width: function () { return document.documentElement.clientWidth || window.innerWidth; },
+  web_viewport_css_height: function () { return document.documentElement.clientHeight || window.innerHeight; },
+  web_device_pixel_ratio: function () { return window.devicePixelRatio || 1; },
+  web_is_fullscreen: function () { return document.fullscreenElement ? 1 : 0; },
+  web_request_fullscreen: function (on) {
+    var done = function () {};
+    if (on && !document.fullscreenElement && document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(done);
+    } else if (!on && document.fullscreenElement && document.exitFullscreen) {
+      document.exitFullscreen().catch(done);
+    }
+  },
+  web_page_focused: function () { return document.hasFocus() ? 1 : 0; },
+  web_page_hidden: function () { return document.hidden ? 1 : 0; },
+
+  web_place_canvas__deps: ['$WimboPage'],
+  web_place_canvas: function (x, y, width, height) {
+    var canvas = WimboPage.canvas(), ratio = window.devicePixelRatio || 1;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      WimboPage.image = null;
+    }
+    // Whole device pixels, so the compositor puts each canvas pixel on one of the screen's.
+    canvas.style.left = (x / ratio) + 'px';
+    canvas.style.top = (y / ratio) + 'px';
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
+    canvas.hidden = false;
+    document.body.classList.add('playing');
+  },
+  web_hide_canvas__deps: ['$WimboPage'],
+  web_hide_canvas: function () {
+    WimboPage.canvas().hidden = true;
+    WimboPage.image = null;
+    WimboPage.context = null;
+    document.body.classList.remove('playing');
+  },
+  web_present__deps: ['$WimboPage'],
+  web_present: function (rgba, width, height, rects, count) {
+    var page = WimboPage, image = page.image;
+    // The picture is a view of the game's memory: made again when the memory grew
+    // (the old view is then detached) or the canvas changed size.
+    if (!image || image.width !== width || image.height !== height || image.data.buffer !== HEAPU8.buffer ||
+        image.data.byteOffset !== rgba) {
+      image = page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+    }
+    if (!page.context) page.context = page.canvas().getContext('2d', { alpha: false });
+    for (var i = 0; i < count; i++) {
+      var at = (rects >> 2) + i * 4;
+      var left = Math.max(0, HEAP32[at]), top = Math.max(0, HEAP32[at + 1]);
+      var right = Math.min(width, HEAP32[at + 2]), bottom = Math.min(height, HEAP32[at + 3]);
+      if (left < right && top < bottom) page.context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+    }
+  },
+  web_show_ended: function () {
+    document.getElementById('ended').hidden = false;
+    if (Module['gameEnded']) Module['gameEnded']();
+  },
+  web_show_error: function (caption, text) {
+    var c = UTF8ToString(caption), t = UTF8ToString(text);
+    document.getElementById('error-caption').textContent = c;
+    document.getElementById('error-text').textContent = t;
+    document.getElementById('error').hidden = false;
+    // NOTE: the console has the same line already: the game writes it to
+    // standard error (the console's errors) before it shows the box.
+  },
+
+  web_gamepads_available: function () {
+    return typeof navigator !== 'undefined' && typeof navigator.getGamepads === 'function' ? 1 : 0;
+  },
+  web_audio_available: function () { return typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext) ? 1 : 0; },
+  web_audio_gesture__deps: ['$WimboPage'],
+  web_audio_gesture: function () {
+    var page = WimboPage;
+    if (!page.audio || page.audio.state === 'closed') {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      page.audio = new Context();
+      page.buffers = new Map();
+      // A loop asked for before the browser allowed sound sounds from now.
+      if (page.wanted && page.wanted.loop) page.sound();
+    }
+    if (page.audio.state === 'suspended') page.audio.resume();
+  },
+  web_audio_play__deps: ['$WimboPage'],
+  web_audio_play: function (wav, bytes, loop) {
+    var page = WimboPage;
+    page.wanted = { wav: wav, bytes: bytes, loop: loop !== 0, started: performance.now(), length: page.duration(wav, bytes) };
+    page.sound();
+    return 1;
+  },
+  web_audio_stop__deps: ['$WimboPage'],
+  web_audio_stop: function () {
+    WimboPage.wanted = null;
+    WimboPage.silence();
+  },
+  web_audio_playing__deps: ['$WimboPage'],
+  web_audio_playing: function () {
+    var w = WimboPage.wanted;
+    return w && (w.loop || performance.now() - w.started < w.length) ? 1 : 0;
+  },
+  web_audio_close__deps: ['$WimboPage'],
+  web_audio_close: function () {
+    WimboPage.wanted = null;
+    WimboPage.silence();
+    // A game started again makes its sounds anew, perhaps at the same addresses.
+    WimboPage.buffers = new Map();
+    if (WimboPage.audio && WimboPage.audio.state === 'running') WimboPage.audio.suspend();
+  }
+});

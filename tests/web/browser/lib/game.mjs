@@ -1,0 +1,124 @@
+// The game as a test sees it in the page: its canvas read back and held against
+// the native lab's pictures of the same layout.
+import { readCanvas, differences, samePicture, writeBmp, pixelAt } from './pictures.mjs';
+import { waitFor, settle } from './wait.mjs';
+import { labShot } from './native.mjs';
+import { join } from 'node:path';
+
+// Where things are in the layout of a monitor's game (the lab's picture size tells).
+export function layoutGeometry(picture) {
+    const cw = picture.width, ch = picture.height, w = cw - 49, h = ch - 244;
+    const cx = Math.floor(cw / 2), my = Math.floor(h / 2);
+    return {
+        width: cw, height: ch, arenaWidth: w, arenaHeight: h,
+        arenaLeft: 24, arenaTop: 158,
+        // The state banner's box: the only part a change of state alone repaints.
+        banner: { left: cx - 286, top: my + 113, right: cx + 286, bottom: my + 203 },
+    };
+}
+
+// The lab's picture of the starting stage before Enter on a monitor "WxH".
+export function readyPicture(t, monitor, stage = 1) {
+    return labShot(t.native, ['--monitor', monitor, '--stage', String(stage), '--ready']);
+}
+
+// The PAUSED banner as the lab draws it (what lies under the banner box is the same
+// in any paused match).
+export function pausedPicture(t, monitor, stage = 1) {
+    return labShot(t.native, ['--monitor', monitor, '--stage', String(stage), '--steps', '1', '--pause']);
+}
+
+// Reads the canvas until wanted(picture) holds; returns that picture.
+export async function waitForCanvas(page, wanted, what, seconds) {
+    let last = null;
+    try {
+        return await waitFor(async () => {
+            last = await readCanvas(page);
+            return last && wanted(last) ? last : null;
+        }, what, seconds);
+    } catch (e) {
+        e.lastPicture = last;
+        throw e;
+    }
+}
+
+// The canvas shows exactly expected (within tolerance levels a channel). On a
+// failure the canvas and the expected picture are left in the test's folder.
+export async function waitForFrame(t, page, expected, what, { tolerance = 0, only = null, except = null } = {}) {
+    try {
+        return await waitForCanvas(page, (p) => samePicture(p, expected, { tolerance, only, except }), what);
+    } catch (e) {
+        const name = what.replace(/[^A-Za-z0-9]+/g, '-').slice(0, 60);
+        if (e.lastPicture) writeBmp(join(t.artifacts, `${name}-canvas.bmp`), e.lastPicture);
+        writeBmp(join(t.artifacts, `${name}-expected.bmp`), expected);
+        throw new Error(`${e.message}: ${e.lastPicture ? differences(e.lastPicture, expected, { tolerance, only, except })
+            : 'no canvas'} (pictures in ${t.artifacts})`);
+    }
+}
+
+// The match ran a step since before: the picture changed outside the state banner
+// (goats, trails, score), not only the banner a change of state repaints.
+export function waitUntilStepped(page, before, geometry, what = 'the goats to move') {
+    return waitForCanvas(page, (p) => !samePicture(p, before, { except: geometry.banner }), what);
+}
+
+// The canvas stands still (nothing runs); returns the settled picture.
+export function waitUntilStill(page, what = 'the canvas') {
+    return settle(() => readCanvas(page), (p) => p !== null, samePicture, what);
+}
+
+// The match is paused: the PAUSED banner shows and nothing moves any more.
+export async function waitUntilPaused(page, pausedLook, geometry, what = 'the PAUSED banner') {
+    await waitForCanvas(page, (p) => samePicture(p, pausedLook, { only: geometry.banner }), what);
+    const still = await waitUntilStill(page, `${what}, standing still`);
+    if (!samePicture(still, pausedLook, { only: geometry.banner })) throw new Error(`${what} did not stay`);
+    return still;
+}
+
+// The player's trail colour (the dark goat's).
+export const playerTrail = 0x464b55;
+
+// The arena columns where the player's trail runs up or down through arena row y
+// (a trail is two pixels wide: the left column of each band).
+export function trailColumnsAtRow(picture, geometry, y) {
+    const columns = [];
+    const row = geometry.arenaTop + y;
+    for (let x = 0; x <= geometry.arenaWidth; x++) {
+        const here = pixelAt(picture, geometry.arenaLeft + x, row) === playerTrail;
+        const before = x > 0 && pixelAt(picture, geometry.arenaLeft + x - 1, row) === playerTrail;
+        if (here && !before) columns.push(x);
+    }
+    return columns;
+}
+
+// How far right the player's trail reaches along arena row y from x = 0.
+export function trailEndOnRow(picture, geometry, y) {
+    let x = 0;
+    while (x < geometry.arenaWidth && pixelAt(picture, geometry.arenaLeft + x + 1, geometry.arenaTop + y) === playerTrail) x++;
+    return x;
+}
+
+// The game's page (at url, the site by default) in a new context: viewport in CSS pixels, the device's pixel
+// ratio, touch, and scripts to run before the page's own (browser.mjs).
+export async function openGame(t, { url = t.url, query = '', viewport = { width: 1920, height: 1080 }, deviceScaleFactor = 1,
+    hasTouch = false, isMobile = false, screen = undefined, scripts = [] } = {}) {
+    const c = await t.newContext({ viewport, deviceScaleFactor, hasTouch, isMobile, screen });
+    for (const s of scripts) await c.context.addInitScript(s);
+    const page = await c.context.newPage();
+    await page.goto(url + query);
+    return { ...c, page };
+}
+
+// The monitor the page's viewport makes: its size in device pixels.
+export function monitorOf(viewport, deviceScaleFactor = 1) {
+    return `${Math.round(viewport.width * deviceScaleFactor)}x${Math.round(viewport.height * deviceScaleFactor)}`;
+}
+
+// The canvas's place in the viewport in device pixels.
+export function canvasBox(page) {
+    return page.evaluate(() => {
+        const r = document.querySelector('canvas').getBoundingClientRect(), d = devicePixelRatio;
+        return { x: r.left * d, y: r.top * d, width: r.width * d, height: r.height * d, cssX: r.left, cssY: r.top,
+            cssWidth: r.width, cssHeight: r.height };
+    });
+}

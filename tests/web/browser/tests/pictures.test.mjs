@@ -1,0 +1,103 @@
+// Stage pictures: one bundled with the site is on the first Ready screen, and the
+// player's own, picked with the button or dropped on the page, replace them in
+// the folder's order; each as the native decoder shows it, within the measured
+// distance between the two decoders.
+import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { openGame, layoutGeometry, waitForCanvas, readyPicture } from '../lib/game.mjs';
+import { labShot } from '../lib/native.mjs';
+import { serveSite, siteWithPictures } from '../lib/site.mjs';
+import { decoderDistance, samePicture, writeBmp } from '../lib/pictures.mjs';
+
+const monitor = '1920x1080';
+
+// The browser's pictures are held to the figures the native stb decoder's tests
+// measured against libjpeg: largest 32 levels, mean 1, 2 % beyond 4 levels.
+const near = (d) => d && d.largest <= 32 && d.mean <= 1.0 && d.shareBeyondFew <= 0.02;
+
+// A JPEG of the browser's own encoder: bands and discs in colours of seed.
+async function makeJpeg(t, seed) {
+    const { context } = await t.newContext();
+    const page = await context.newPage();
+    const url = await page.evaluate((s) => {
+        const c = document.createElement('canvas');
+        c.width = 800;
+        c.height = 500;
+        const g = c.getContext('2d');
+        for (let i = 0; i < 8; i++) {
+            g.fillStyle = `hsl(${(s * 47 + i * 45) % 360}, 70%, ${30 + i * 6}%)`;
+            g.fillRect(i * 100, 0, 100, 500);
+        }
+        for (let i = 0; i < 6; i++) {
+            g.fillStyle = `hsl(${(s * 90 + i * 60) % 360}, 90%, 50%)`;
+            g.beginPath();
+            g.arc(80 + i * 130, 150 + (i % 2) * 200, 60, 0, 2 * Math.PI);
+            g.fill();
+        }
+        return c.toDataURL('image/jpeg', 0.9);
+    }, seed);
+    await page.close();
+    return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+}
+
+// The lab's Ready frame with the pictures given as its images folder.
+async function labWithPictures(t, pictures) {
+    const folder = mkdtempSync(join(t.artifacts, 'images-'));
+    for (const [name, bytes] of Object.entries(pictures)) writeFileSync(join(folder, name), bytes);
+    try {
+        return await labShot(t.native, ['--monitor', monitor, '--stage', '1', '--ready', '--images', folder]);
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+async function waitForPictureFrame(t, page, expected, what) {
+    const arena = layoutGeometry(expected);
+    const r = { left: 24, top: 158, right: 25 + arena.arenaWidth, bottom: 159 + arena.arenaHeight };
+    let last = null;
+    try {
+        return await waitForCanvas(page, (p) => near(decoderDistance(p, expected, r)), what);
+    } catch (e) {
+        last = e.lastPicture;
+        if (last) writeBmp(join(t.artifacts, 'canvas.bmp'), last);
+        writeBmp(join(t.artifacts, 'expected.bmp'), expected);
+        throw new Error(`${e.message}: ${JSON.stringify(last && decoderDistance(last, expected, r))}`);
+    }
+}
+
+// Ways a player gives the page files.
+const handings = [
+    ['picked with the button', (page, files) => page.setInputFiles('#pick-files', files)],
+    ['dropped on the page', async (page, files) => {
+        const transfer = await page.evaluateHandle((list) => {
+            const d = new DataTransfer();
+            for (const f of list) d.items.add(new File([new Uint8Array(f.buffer)], f.name, { type: f.mimeType }));
+            return d;
+        }, files.map((f) => ({ ...f, buffer: [...f.buffer] })));
+        await page.dispatchEvent('body', 'drop', { dataTransfer: transfer });
+    }],
+];
+
+export const tests = handings.map(([how, hand]) => ({
+    name: `a bundled picture shows on the first Ready screen, and pictures ${how} replace it in name order`,
+    async run(t) {
+        const bundled = { 'm-bundled.jpg': await makeJpeg(t, 1) };
+        const mine = { 'zeta.jpg': await makeJpeg(t, 2), 'Alpha.JPG': await makeJpeg(t, 3) };
+        const withBundled = await labWithPictures(t, bundled);
+        const withMine = await labWithPictures(t, mine);
+        const plain = await readyPicture(t, monitor);
+        if (samePicture(withBundled, plain) || samePicture(withMine, withBundled))
+            throw new Error('the lab shows no difference between the pictures');
+        const copy = siteWithPictures(t.site, bundled);
+        const server = await serveSite(t.repo, copy.folder);
+        try {
+            const { page } = await openGame(t, { url: server.url });
+            await waitForPictureFrame(t, page, withBundled, 'the bundled picture on the Ready screen');
+            await hand(page, Object.entries(mine).map(([name, buffer]) => ({ name, mimeType: 'image/jpeg', buffer })));
+            await waitForPictureFrame(t, page, withMine, `the first of the pictures ${how}`);
+        } finally {
+            await server.close();
+            copy.remove();
+        }
+    },
+}));

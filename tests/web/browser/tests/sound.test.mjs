@@ -1,0 +1,74 @@
+// The sounds, watched on the page's Web Audio calls: nothing sounds before the
+// player's first key, the loop starts on Enter, and it stops when the match is
+// lost (the losing jingle follows once) or when Esc ends the game.
+import { openGame, readyPicture, layoutGeometry, waitForFrame, waitForCanvas } from '../lib/game.mjs';
+import { labShot, labTrace } from '../lib/native.mjs';
+import { observeWebAudio } from '../lib/browser.mjs';
+import { samePicture } from '../lib/pictures.mjs';
+import { waitFor } from '../lib/wait.mjs';
+
+const monitor = '1920x1080';
+
+const audioCalls = (page) => page.evaluate(() => window.__audioCalls.slice());
+
+// Turning up at once, the goat runs into the enemy's trail or the top wall.
+const upAtOnce = '1 Up\n';
+
+async function runningLoop(page, enterAt) {
+    return waitFor(async () => (await audioCalls(page)).find((c) => c.call === 'start' && c.loop === true && c.at >= enterAt),
+        'the running loop to start after Enter');
+}
+
+export const tests = [
+    {
+        name: 'the loop starts on Enter and stops when the match is lost, and the losing jingle sounds once',
+        async run(t) {
+            const ready = await readyPicture(t, monitor);
+            const geometry = layoutGeometry(ready);
+            // The YOU LOSE banner as the lab draws it at the end of a match lost the same way.
+            const { writeFileSync, mkdtempSync } = await import('node:fs');
+            const turns = `${mkdtempSync(t.artifacts + '/turns-')}/up.txt`;
+            writeFileSync(turns, upAtOnce);
+            const trace = await labTrace(t.native, ['--monitor', monitor, '--stage', '1', '--turns', turns]);
+            const end = trace.at(-1);
+            if (end.state !== 4) throw new Error(`the lab's match ended in state ${end.state}, not lost`);
+            const lostLook = await labShot(t.native, ['--monitor', monitor, '--stage', '1', '--turns', turns]);
+
+            const { page } = await openGame(t, { scripts: [observeWebAudio] });
+            await waitForFrame(t, page, ready, 'the Ready frame');
+            const before = await audioCalls(page);
+            if (before.some((c) => c.call === 'start')) throw new Error('a sound started before the first key');
+            const enterAt = await page.evaluate(() => performance.now());
+            await page.keyboard.press('Enter');
+            await page.keyboard.press('ArrowUp');
+            const loop = await runningLoop(page, enterAt);
+            const calls = await audioCalls(page);
+            const woke = calls.find((c) => (c.call === 'context' || c.call === 'resume') && c.at >= enterAt);
+            if (!woke && !calls.some((c) => c.call === 'context' && c.state === 'running'))
+                throw new Error('no audio context was made or resumed on the key');
+            await waitForCanvas(page, (p) => samePicture(p, lostLook, { only: geometry.banner }), 'the YOU LOSE banner');
+            const after = await waitFor(async () => {
+                const all = await audioCalls(page);
+                const stopped = all.find((c) => c.node === loop.node && (c.call === 'stop' || c.call === 'disconnect'));
+                const jingle = stopped && all.find((c) => c.call === 'start' && c.loop === false && c.at >= stopped.at);
+                return jingle ? all : null;
+            }, 'the loop to stop and the losing jingle to start');
+            const loops = after.filter((c) => c.call === 'start' && c.loop === true);
+            if (loops.length !== 1) throw new Error(`the loop started ${loops.length} times in one match`);
+        },
+    },
+    {
+        name: 'Esc silences the running loop',
+        async run(t) {
+            const ready = await readyPicture(t, monitor);
+            const { page } = await openGame(t, { scripts: [observeWebAudio] });
+            await waitForFrame(t, page, ready, 'the Ready frame');
+            const enterAt = await page.evaluate(() => performance.now());
+            await page.keyboard.press('Enter');
+            const loop = await runningLoop(page, enterAt);
+            await page.keyboard.press('Escape');
+            await waitFor(async () => (await audioCalls(page)).find(
+                (c) => c.node === loop.node && (c.call === 'stop' || c.call === 'disconnect')), 'the loop to stop on Esc');
+        },
+    },
+];
