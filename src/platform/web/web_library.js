@@ -140,7 +140,8 @@ mergeInto(LibraryManager.library, {
     document.getElementById('error-caption').textContent = c;
     document.getElementById('error-text').textContent = t;
     document.getElementById('error').hidden = false;
-    console.error(c + ': ' + t);
+    // NOTE: the console has the same line already: the game writes it to
+    // standard error (the console's errors) before it shows the box.
   },
 
   web_gamepads_available: function () {

@@ -25,7 +25,7 @@ void web_hide_canvas(void);
 // width x height pixels on the canvas.
 void web_present(const uint8_t* rgba, int32_t width, int32_t height, const int32_t* rects, int32_t count);
 // The page's texts: the game has ended (Enter or a click starts it again); the
-// error box's caption and text, also on the console.
+// error box's caption and text.
 void web_show_ended(void);
 void web_show_error(const char* caption, const char* text);
 
