@@ -31,9 +31,11 @@ if [ "${1:-}" = "--windows" ]; then
 fi
 if [ "${1:-}" = "--web" ]; then
     ensure_web_packages
-    # The native lab is the reference the WebAssembly lab is held against.
+    # The native lab is the reference the WebAssembly lab is held against, and
+    # wimbo-jpeg-reference writes the pictures both decode.
     configure build
     build build wimbo-lab
+    build build wimbo-jpeg-reference
     cmake_wrapper=emcmake configure --again build-web -DWIMBO_NATIVE_LAB="$PWD/build/wimbo-lab"
     build build-web
     ctest --test-dir build-web --output-on-failure --no-tests=error -j "$(nproc)"

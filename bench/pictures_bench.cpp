@@ -19,6 +19,7 @@
 #include "render/scenery.h"
 #include "render/screen.h"
 #include "render/stage_pictures.h"
+#include "photo_jpeg.h"
 #include "support/jpeg_bombs.h"
 
 namespace {
@@ -26,36 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-// Something like a photograph: smooth light and colour with fine grain, so the
-// entropy-coded data is neither trivial nor noise.
-std::vector<uint8_t> photo_jpeg(int w, int h, uint32_t seed) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    uint32_t state = seed | 1;
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int grain = static_cast<int>(state & 15) - 8;
-            auto clamp = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            const uint32_t r = clamp(x * 255 / w + grain);
-            const uint32_t g = clamp(y * 255 / h + grain);
-            const uint32_t b = clamp(((x / 97 + y / 61) % 7) * 36 + grain);
-            pixels[static_cast<size_t>(y) * w + x] = r << 16 | g << 8 | b;
-        }
-    }
-    tjhandle tj = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    if (tjCompress2(tj, reinterpret_cast<const unsigned char*>(pixels.data()), w, 0, h, TJPF_BGRX, &out, &size,
-                    TJSAMP_420, 90, 0) != 0)
-        abort();
-    std::vector<uint8_t> bytes(out, out + size);
-    tjFree(out);
-    tjDestroy(tj);
-    return bytes;
-}
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = fopen(path.c_str(), "wb");

@@ -38,6 +38,7 @@ if(TARGET wimbo-tests)
   target_sources(wimbo-tests PRIVATE
     tests/process/app_process_test.cpp tests/process/golden_frames_test.cpp tests/process/lab_test.cpp
     tests/process/package_test.cpp tests/render/picture_prefetch_test.cpp tests/libjpeg/jpeg_decode_test.cpp
+    tests/jpeg/jpeg_decoder_test.cpp tests/jpeg/decode_peak.cpp
     tests/render/stage_pictures_test.cpp tests/process/quiet_start_test.cpp tests/render/screen_damage_test.cpp
     tests/support/jpeg_bombs.cpp tests/support/jpeg_fixtures.cpp tests/support/process.cpp tests/support/screen_dump.cpp
     tests/support/window_watch.cpp tests/support/xvfb.cpp
@@ -65,7 +66,7 @@ if(COMMAND wimbo_add_bench AND WIMBO_BENCHMARKS AND benchmark_FOUND)
   if(TURBOJPEG_FOUND)
     wimbo_add_bench(pictures_bench)
     # The hostile pictures come from the tests' generator.
-    target_sources(pictures_bench PRIVATE tests/support/jpeg_bombs.cpp)
+    target_sources(pictures_bench PRIVATE tests/support/jpeg_bombs.cpp bench/photo_jpeg.cpp)
     target_include_directories(pictures_bench PRIVATE tests)
     target_link_libraries(pictures_bench PRIVATE PkgConfig::TURBOJPEG PkgConfig::LIBJPEG)
   else()
@@ -91,10 +92,13 @@ endif()
 # build is there (./test.sh makes it in build-fuzz/); skipped otherwise.
 if(TARGET wimbo-tests AND NOT WIMBO_FUZZ)
   set(WIMBO_FUZZ_BUILD ${CMAKE_SOURCE_DIR}/build-fuzz CACHE PATH "The fuzz build whose targets the suite runs briefly")
-  foreach(fuzzer wimbo-jpeg-fuzz wimbo-command-line-fuzz wimbo-turns-fuzz)
+  foreach(fuzzer wimbo-jpeg-fuzz wimbo-jpeg-stb-fuzz wimbo-command-line-fuzz wimbo-turns-fuzz)
     add_test(NAME FuzzSmoke.${fuzzer} COMMAND ${CMAKE_SOURCE_DIR}/fuzz/smoke.sh ${WIMBO_FUZZ_BUILD} ${fuzzer})
     set_tests_properties(FuzzSmoke.${fuzzer} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   endforeach()
 endif()
+
+# The JPEG decoder over stb_image (the browser build's), built and tested here too.
+include(cmake/stb-decoder.cmake)
 
 include(packaging/packaging.cmake)

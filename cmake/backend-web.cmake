@@ -10,9 +10,15 @@ endif()
 set(WIMBO_WEB ${CMAKE_SOURCE_DIR}/src/platform/web)
 set(WIMBO_POSIX ${CMAKE_SOURCE_DIR}/src/platform/posix)
 
-# Debian's libstb-dev: stb_image.h, the stage pictures' decoder in the browser.
-# Outside Emscripten's own system root, so looked for past it.
+# The pictures' decoder over Debian's libstb-dev (stb_image.h), as
+# cmake/stb-decoder.cmake builds it; its native tests are the Linux build's.
+# stb_image.h lies outside Emscripten's own system root, so it is looked for past it.
 find_path(WIMBO_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT WIMBO_STB_INCLUDE)
+  message(FATAL_ERROR "stb_image.h not found: install libstb-dev (./test.sh --web does)")
+endif()
+set(WIMBO_STB_TESTS OFF)
+include(${CMAKE_CURRENT_LIST_DIR}/stb-decoder.cmake)
 
 add_library(wimbo-platform-files STATIC
   ${WIMBO_WEB}/clock_web.cpp
@@ -20,12 +26,9 @@ add_library(wimbo-platform-files STATIC
   ${WIMBO_WEB}/worker_thread_web.cpp
   ${WIMBO_POSIX}/folder_listing_posix.cpp
   ${WIMBO_POSIX}/output_files_posix.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/null/jpeg_null.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
+  ${WIMBO_STB_DECODER})
 target_include_directories(wimbo-platform-files PUBLIC ${CMAKE_SOURCE_DIR}/src)
-if(WIMBO_STB_INCLUDE)
-  target_include_directories(wimbo-platform-files SYSTEM PRIVATE ${WIMBO_STB_INCLUDE})
-endif()
+target_include_directories(wimbo-platform-files SYSTEM PRIVATE ${WIMBO_STB_INCLUDE})
 
 # Programs that run under node rather than in a page: main's return is the
 # process's exit code (EXIT_RUNTIME), and memory grows to wasm's 4 GB as a large

@@ -12,6 +12,7 @@ add_library(wimbo-platform-files STATIC
   ${WIMBO_WIN32}/picture_files_win32.cpp
   ${WIMBO_WIN32}/worker_thread_win32.cpp
   ${WIMBO_WIN32}/jpeg_wic.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp
   ${WIMBO_WIN32}/wide_text.cpp)
 target_link_libraries(wimbo-platform-files PUBLIC windowscodecs ole32)

@@ -3,6 +3,9 @@
 # the service worker whose cache is named after everything it keeps, so each
 # build's site replaces the last one's in a player's browser.
 # -DSITE=folder -DPAGE=page sources -DICON=svg -DGAME=wimbo-dash.js -DPICTURES=folder
+foreach(v SITE PAGE ICON GAME PICTURES)
+  get_filename_component(${v} "${${v}}" ABSOLUTE)
+endforeach()
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/images)
 get_filename_component(game_dir ${GAME} DIRECTORY)

@@ -16,6 +16,13 @@ if(TARGET wimbo-tests)
     tests/web/canvas_placement_test.cpp tests/web/frame_rgba_test.cpp tests/web/keys_web_test.cpp
     tests/web/gamepad_mapping_test.cpp tests/web/touch_gesture_test.cpp)
   target_link_libraries(wimbo-tests PRIVATE wimbo-web-logic)
+  # The site's static server (scripts/serve-site.mjs), where node is installed.
+  find_program(WIMBO_NODE_PROGRAM NAMES node nodejs)
+  if(WIMBO_NODE_PROGRAM)
+    add_test(NAME ServeSite.ServesTheSiteAndNothingOutsideIt
+             COMMAND ${WIMBO_NODE_PROGRAM} ${CMAKE_SOURCE_DIR}/tests/web/serve_site_test.mjs)
+    set_tests_properties(ServeSite.ServesTheSiteAndNothingOutsideIt PROPERTIES TIMEOUT 300)
+  endif()
 endif()
 
 if(NOT WIMBO_PLATFORM STREQUAL "web")

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_OPTIONS="detect_leaks=1"
 case "$target" in
-wimbo-jpeg-fuzz)
+wimbo-jpeg-fuzz|wimbo-jpeg-stb-fuzz)
     mkdir -p "$work/seeds"
     "$dir/wimbo-jpeg-seeds" "$work/seeds"
     corpus=("$work/seeds")

@@ -11,7 +11,7 @@ build_packages="g++ cmake pkg-config ninja-build libsdl2-dev libx11-dev libjpeg-
 # to frame the window, the desktop files' validators,
 # what cpack needs for the Debian package (file, dpkg-dev) and valgrind (the
 # memcheck tests of ./test.sh --sanitize).
-test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev xvfb xauth xdotool x11-apps x11-utils openbox desktop-file-utils appstream file dpkg-dev valgrind"
+test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev libstb-dev xvfb xauth xdotool x11-apps x11-utils openbox desktop-file-utils appstream file dpkg-dev valgrind"
 # The Windows build and its tests (./test.sh --windows): the MinGW-w64 cross
 # compiler, Wine to run the programs, NSIS for the installer, and GoogleTest's
 # sources to build for Windows.

@@ -18,8 +18,9 @@ struct Encoder {
 void on_error_exit(j_common_ptr c) { longjmp(static_cast<Encoder*>(c->client_data)->jump, 1); }
 
 // setjmp lands here only; nothing with a destructor lives in this frame.
+// luma_h and luma_v: the luma's sampling factors over chroma at 1 x 1 (0: libjpeg's own).
 bool encode_rows(Encoder* e, const uint8_t* samples, int w, int h, int components, J_COLOR_SPACE space,
-                 JpegKind kind, int quality) {
+                 JpegKind kind, int quality, int luma_h, int luma_v) {
     if (setjmp(e->jump)) return false;
     jpeg_create_compress(&e->c);
     jpeg_mem_dest(&e->c, &e->out, &e->size);
@@ -30,6 +31,12 @@ bool encode_rows(Encoder* e, const uint8_t* samples, int w, int h, int component
     jpeg_set_defaults(&e->c);
     if (kind == JpegKind::Ycck) jpeg_set_colorspace(&e->c, JCS_YCCK);
     jpeg_set_quality(&e->c, quality, TRUE);
+    if (luma_h > 0) {
+        for (int i = 0; i < e->c.num_components; i++) {
+            e->c.comp_info[i].h_samp_factor = i == 0 ? luma_h : 1;
+            e->c.comp_info[i].v_samp_factor = i == 0 ? luma_v : 1;
+        }
+    }
     if (kind == JpegKind::Progressive) jpeg_simple_progression(&e->c);
     jpeg_start_compress(&e->c, TRUE);
     const size_t row_bytes = static_cast<size_t>(w) * static_cast<size_t>(components);
@@ -41,9 +48,8 @@ bool encode_rows(Encoder* e, const uint8_t* samples, int w, int h, int component
     return true;
 }
 
-}  // namespace
-
-std::vector<uint8_t> encode_jpeg(const std::vector<uint32_t>& pixels, int w, int h, JpegKind kind, int quality) {
+std::vector<uint8_t> encode_sampled(const std::vector<uint32_t>& pixels, int w, int h, JpegKind kind, int quality,
+                                    int luma_h, int luma_v) {
     const bool ink = kind == JpegKind::Cmyk || kind == JpegKind::Ycck;
     const int components = kind == JpegKind::Gray ? 1 : ink ? 4 : 3;
     std::vector<uint8_t> samples(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(components));
@@ -72,11 +78,37 @@ std::vector<uint8_t> encode_jpeg(const std::vector<uint32_t>& pixels, int w, int
     e->errors.error_exit = on_error_exit;
     e->c.client_data = e;
     std::vector<uint8_t> bytes;
-    if (encode_rows(e, samples.data(), w, h, components, space, kind, quality)) bytes.assign(e->out, e->out + e->size);
+    if (encode_rows(e, samples.data(), w, h, components, space, kind, quality, luma_h, luma_v))
+        bytes.assign(e->out, e->out + e->size);
     jpeg_destroy_compress(&e->c);
     free(e->out);
     free(e);
     return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_jpeg(const std::vector<uint32_t>& pixels, int w, int h, JpegKind kind, int quality) {
+    return encode_sampled(pixels, w, h, kind, quality, 0, 0);
+}
+
+std::vector<uint8_t> encode_jpeg_sampled(const std::vector<uint32_t>& pixels, int w, int h, int luma_h, int luma_v,
+                                         JpegKind kind, int quality) {
+    return encode_sampled(pixels, w, h, kind, quality, luma_h, luma_v);
+}
+
+std::vector<uint32_t> test_pattern(int w, int h) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t r = static_cast<uint32_t>(255 * x / (w > 1 ? w - 1 : 1));
+            uint32_t g = static_cast<uint32_t>(255 * y / (h > 1 ? h - 1 : 1));
+            uint32_t b = static_cast<uint32_t>(255 * (x + y) / (w + h - 2 > 0 ? w + h - 2 : 1));
+            if (x > w / 3 && x < w / 2 && y > h / 3 && y < h / 2) r = g = b = 20;
+            if (x < w / 8 && y < h / 8 && ((x / 2 + y / 2) & 1)) r = g = b = 240;
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = r << 16 | g << 8 | b;
+        }
+    return pixels;
 }
 
 std::vector<uint8_t> solid_jpeg(uint32_t colour, int w, int h, JpegKind kind) {

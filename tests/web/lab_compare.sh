@@ -153,22 +153,44 @@ pictures)
     result "unreadable pictures: the same plain-paper frame byte for byte" $? \
         "($(node "$here/bmp_difference.mjs" "$work/native.bmp" "$work/wasm.bmp" 2>&1))"
     # A picture shows under the paper as natively, within the decoders' few
-    # levels (washed out under the paper), and unlike plain paper.
+    # levels (washed out under the paper), and unlike plain paper: the test
+    # picture, then one of every kind wimbo-jpeg-reference writes (baseline,
+    # reduced and enlarged, gray, CMYK, progressive, 60 megapixels, and one
+    # whose header claims too much, refused by both).
+    largest_allowed=8
+    near_enough() {  # near_enough NAME SHOT_OPTIONS...: the native and wasm frames of the same shot
+        local name=$1
+        shift
+        "$native" shot "$@" --out "$work/native.bmp" >/dev/null
+        wasm_lab shot "$@" --out "$work/wasm.bmp" >/dev/null
+        local near
+        near=$(node "$here/bmp_difference.mjs" "$work/native.bmp" "$work/wasm.bmp")
+        [[ "$near" =~ ^differing\ [0-9]+\ largest\ ([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -le $largest_allowed ]
+        result "$name: as natively within $largest_allowed levels ($near)" $?
+    }
     cp "$here/../golden/pictures/stage.jpg" "$work/picture/Straße.jpg"
     for c in "--stage 1 --ready" "--stage 3 --steps 1200 --turns $turns --pause"; do
         # shellcheck disable=SC2086 # the options are words
-        "$native" shot --monitor 1024x768 $c --images "$work/picture" --out "$work/native.bmp" >/dev/null
-        # shellcheck disable=SC2086
-        wasm_lab shot --monitor 1024x768 $c --images "$work/picture" --out "$work/wasm.bmp" >/dev/null
+        near_enough "shot ${c//$work\//} --images" --monitor 1024x768 $c --images "$work/picture"
         # shellcheck disable=SC2086
         "$native" shot --monitor 1024x768 $c --out "$work/plain.bmp" >/dev/null
-        near=$(node "$here/bmp_difference.mjs" "$work/native.bmp" "$work/wasm.bmp")
         plain=$(node "$here/bmp_difference.mjs" "$work/plain.bmp" "$work/wasm.bmp")
-        [[ "$near" =~ ^differing\ [0-9]+\ largest\ ([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -le 32 ] &&
-            [[ "$plain" =~ ^differing\ ([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -gt 100000 ]
-        result "shot ${c//$work\//} --images: the picture as natively" $? \
-            "(against the native frame: $near; against plain paper: $plain)"
+        [[ "$plain" =~ ^differing\ ([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -gt 100000 ]
+        result "shot ${c//$work\//} --images: not plain paper ($plain)" $?
     done
+    reference="$(dirname "$native")/wimbo-jpeg-reference"
+    if [ ! -x "$reference" ]; then
+        result "pictures of every kind" 1 "(no $reference: cmake --build build --target wimbo-jpeg-reference)"
+    else
+        mkdir -p "$work/kinds"
+        "$reference" "$work/kinds" >/dev/null
+        for picture in "$work"/kinds/*.jpg; do
+            name=$(basename "$picture")
+            mkdir -p "$work/one/$name"
+            cp "$picture" "$work/one/$name/"
+            near_enough "picture $name on 1920x1080" --monitor 1920x1080 --stage 1 --ready --images "$work/one/$name"
+        done
+    fi
     ;;
 *)
     echo "lab_compare.sh: no group $group (sim, sounds, shot, golden, pictures)" >&2

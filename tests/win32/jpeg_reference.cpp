@@ -8,22 +8,6 @@
 
 namespace {
 
-// Smooth ramps with a sharp-edged square and a fine checker corner: what
-// photographs have, in a few kilobytes.
-std::vector<uint32_t> test_pattern(int w, int h) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            uint32_t r = static_cast<uint32_t>(255 * x / (w > 1 ? w - 1 : 1));
-            uint32_t g = static_cast<uint32_t>(255 * y / (h > 1 ? h - 1 : 1));
-            uint32_t b = static_cast<uint32_t>(255 * (x + y) / (w + h - 2 > 0 ? w + h - 2 : 1));
-            if (x > w / 3 && x < w / 2 && y > h / 3 && y < h / 2) r = g = b = 20;
-            if (x < w / 8 && y < h / 8 && ((x / 2 + y / 2) & 1)) r = g = b = 240;
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = r << 16 | g << 8 | b;
-        }
-    return pixels;
-}
-
 struct Case {
     const char* name;
     JpegKind kind;

@@ -4,16 +4,29 @@
 #include "platform/audio.h"
 #include "platform/web/web_page.h"
 
+namespace {
+
+bool open = false;
+
+}  // namespace
+
 bool open_audio(const char** reason) {
-    if (web_audio_available()) return true;
-    *reason = "this browser has no Web Audio";
-    return false;
+    open = web_audio_available() != 0;
+    if (!open) *reason = "this browser has no Web Audio";
+    return open;
 }
 
-void close_audio(void) { web_audio_close(); }
+void close_audio(void) {
+    if (open) web_audio_close();
+    open = false;
+}
 
-bool play_wav(const uint8_t* wav, size_t bytes, bool loop) { return web_audio_play(wav, bytes, loop ? 1 : 0) != 0; }
+bool play_wav(const uint8_t* wav, size_t bytes, bool loop) {
+    return open && web_audio_play(wav, bytes, loop ? 1 : 0) != 0;
+}
 
-void stop_wav(void) { web_audio_stop(); }
+void stop_wav(void) {
+    if (open) web_audio_stop();
+}
 
-bool wav_playing(void) { return web_audio_playing() != 0; }
+bool wav_playing(void) { return open && web_audio_playing() != 0; }

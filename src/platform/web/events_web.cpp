@@ -75,9 +75,12 @@ EM_BOOL fullscreen_changed(int type, const EmscriptenFullscreenChangeEvent* e, v
     return viewport_changed(type, e, data);
 }
 
+// Taps in quick succession make a double-click too; those are the game's taps.
+constexpr double touch_clicks_ms = 1000.0;
+
 EM_BOOL double_clicked(int, const EmscriptenMouseEvent*, void* data) {
     WebWindow* r = listening(data);
-    if (!r) return EM_FALSE;
+    if (!r || emscripten_get_now() - r->last_touch_ms < touch_clicks_ms) return EM_FALSE;
     window_fullscreen_request(r->owner, false);
     web_after_event(r);
     return EM_TRUE;
@@ -109,6 +112,7 @@ void deliver_touch_result(WebWindow* r, TouchResult result) {
 EM_BOOL touch_event(int type, const EmscriptenTouchEvent* e, void* data) {
     WebWindow* r = listening(data);
     if (!r) return EM_FALSE;
+    r->last_touch_ms = emscripten_get_now();
     for (int i = 0; i < e->numTouches; i++) {
         const EmscriptenTouchPoint& p = e->touches[i];
         if (!p.isChanged) continue;
@@ -127,8 +131,10 @@ EM_BOOL touch_event(int type, const EmscriptenTouchEvent* e, void* data) {
         }
     }
     web_after_event(r);
-    // A lifted finger makes no mouse clicks besides: the tap was the game's.
-    return type == EMSCRIPTEN_EVENT_TOUCHEND ? EM_TRUE : EM_FALSE;
+    // NOTE: not cancelled, not even a touchend: the browser refuses (with a console
+    // error) to cancel one after the finger moved. The mouse events it makes of a
+    // tap only make sound possible, as a click would.
+    return EM_FALSE;
 }
 
 void listen(void* data) {

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 #include <cstring>
 #include "platform/web/gamepad_mapping.h"
+#include "platform/web/web_page.h"
 #include "platform/web/web_window.h"
 
 namespace {
@@ -15,7 +16,7 @@ double last_read_ms = -1e300;
 
 // The slot's pad now, or false when the slot is empty.
 bool sample(uint32_t id, EmscriptenGamepadEvent* pad, bool* pressed) {
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    if (!web_gamepads_available() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return false;
     if (id >= static_cast<uint32_t>(emscripten_get_num_gamepads())) return false;
     if (emscripten_get_gamepad_status(static_cast<int>(id), pad) != EMSCRIPTEN_RESULT_SUCCESS) return false;
     if (!pad->connected) return false;
@@ -31,7 +32,7 @@ GamepadSample sample_of(const EmscriptenGamepadEvent& pad, const bool* pressed) 
 }  // namespace
 
 uint32_t joystick_device_count(void) {
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return 0;
+    if (!web_gamepads_available() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return 0;
     const int count = emscripten_get_num_gamepads();
     return count > 0 ? static_cast<uint32_t>(count) : 0u;
 }

@@ -140,10 +140,14 @@ mergeInto(LibraryManager.library, {
     document.getElementById('error-caption').textContent = c;
     document.getElementById('error-text').textContent = t;
     document.getElementById('error').hidden = false;
-    console.error(c + ': ' + t);
+    // NOTE: the console has the same line already: the game writes it to
+    // standard error (the console's errors) before it shows the box.
   },
 
-  web_audio_available: function () { return (window.AudioContext || window.webkitAudioContext) ? 1 : 0; },
+  web_gamepads_available: function () {
+    return typeof navigator !== 'undefined' && typeof navigator.getGamepads === 'function' ? 1 : 0;
+  },
+  web_audio_available: function () { return typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext) ? 1 : 0; },
   web_audio_gesture__deps: ['$WimboPage'],
   web_audio_gesture: function () {
     var page = WimboPage;

@@ -25,9 +25,12 @@ void web_hide_canvas(void);
 // width x height pixels on the canvas.
 void web_present(const uint8_t* rgba, int32_t width, int32_t height, const int32_t* rects, int32_t count);
 // The page's texts: the game has ended (Enter or a click starts it again); the
-// error box's caption and text, also on the console.
+// error box's caption and text.
 void web_show_ended(void);
 void web_show_error(const char* caption, const char* text);
+
+// Whether the browser has the Gamepad API (a program under node has no navigator).
+int web_gamepads_available(void);
 
 // Web Audio: whether the browser has it; a key press or click (the context is
 // made or resumed then); WAV images played once or looped, stopped, still sounding.

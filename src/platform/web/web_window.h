@@ -25,6 +25,7 @@ struct WebWindow {
     uint8_t* rgba;               // the same converted for the canvas
     size_t room;                 // pixels both have room for
     TouchTracker touch;
+    double last_touch_ms;        // when a finger last came, moved or went
 };
 
 // The window, or null when there is none.

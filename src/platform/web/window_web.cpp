@@ -89,12 +89,14 @@ void web_replace_canvas(WebWindow* r) {
     const CanvasPlacement p = placement_now(*r);
     const bool same = p.x == r->canvas.x && p.y == r->canvas.y && p.width == r->canvas.width &&
                       p.height == r->canvas.height;
-    if (same) return;
     // NOTE: a canvas that cannot get the room keeps its old size and place; the
     // game goes on drawing into that.
-    if (!make_room(r, p.width, p.height)) return;
+    if (!same && !make_room(r, p.width, p.height)) return;
     r->canvas = p;
+    // Placed again even where the device pixels stay: a zoom changes the CSS
+    // pixels they are written in.
     if (r->shown) web_place_canvas(p.x, p.y, p.width, p.height);
+    if (same) return;
     // A canvas given a new size has lost what it showed.
     r->repaint = true;
     r->repaint_whole = true;

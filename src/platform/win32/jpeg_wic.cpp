@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <wincodec.h>
 #include <cstdlib>
+#include "platform/markers/frame_limits.h"
 #include "platform/resample/area_average.h"
 #include "platform/win32/wide_text.h"
 
@@ -61,103 +62,30 @@ bool finish_open(JpegPicture* picture) {
     return true;
 }
 
-// The bytes of a file or of memory, read in order through a small buffer.
-struct ByteReader {
-    HANDLE file;          // INVALID_HANDLE_VALUE for memory
-    const uint8_t* data;  // memory, or the buffer a file is read into
-    size_t size, next;
-    uint64_t taken;       // bytes handed out so far
-    uint8_t* buffer;
-};
-
 constexpr size_t reader_buffer_size = 64 * 1024;
 
-// The next byte, or -1 at the end or past the header's byte limit.
-int next_byte(ByteReader* r) {
-    if (r->taken >= jpeg_max_header_bytes) return -1;
-    if (r->next == r->size) {
-        DWORD got = 0;
-        if (r->file == INVALID_HANDLE_VALUE || !ReadFile(r->file, r->buffer, reader_buffer_size, &got, nullptr) ||
-            got == 0)
-            return -1;
-        r->data = r->buffer;
-        r->size = got;
-        r->next = 0;
-    }
-    r->taken++;
-    return r->data[r->next++];
-}
-
-int next_word(ByteReader* r) {
-    const int high = next_byte(r);
-    const int low = next_byte(r);
-    return high < 0 || low < 0 ? -1 : high << 8 | low;
-}
-
-// The frame header's claims against the limits the Linux decoder applies, read
-// from the markers before the first scan, so that WIC (which decodes the whole
-// picture when it opens it, under Wine) never sees a picture the Linux build
-// refuses by its header: gigapixel claims, arithmetic coding, endless metadata.
-bool frame_within_limits(ByteReader* r) {
-    if (next_byte(r) != 0xFF || next_byte(r) != 0xD8) return false;
-    bool frame = false;
-    for (;;) {
-        int marker = next_byte(r);
-        while (marker >= 0 && marker != 0xFF) marker = next_byte(r);  // stray bytes, as libjpeg skips them
-        while (marker == 0xFF) marker = next_byte(r);                  // fill bytes
-        if (marker < 0 || marker == 0xD9) return false;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (marker == 0xDA) return frame;
-        const int length = next_word(r);
-        if (length < 2) return false;
-        const bool is_frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (!is_frame) {
-            for (int i = 2; i < length; i++)
-                if (next_byte(r) < 0) return false;
-            continue;
-        }
-        // SOF9 and above code arithmetically; so do SOF10, 11, 13, 14 and 15.
-        if (frame || marker >= 0xC9) return false;
-        frame = true;
-        next_byte(r);  // precision
-        const int height = next_word(r), width = next_word(r), count = next_byte(r);
-        if (height <= 0 || width <= 0 || count <= 0 || count > 4 || length != 8 + 3 * count ||
-            static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > jpeg_max_pixels)
-            return false;
-        int h[4], v[4], h_max = 1, v_max = 1;
-        for (int i = 0; i < count; i++) {
-            next_byte(r);  // component id
-            const int sampling = next_byte(r);
-            next_byte(r);  // quantisation table
-            h[i] = sampling >> 4;
-            v[i] = sampling & 15;
-            if (sampling < 0 || h[i] < 1 || h[i] > 4 || v[i] < 1 || v[i] > 4) return false;
-            h_max = h[i] > h_max ? h[i] : h_max;
-            v_max = v[i] > v_max ? v[i] : v_max;
-        }
-        uint64_t blocks = 0;
-        for (int i = 0; i < count; i++) {
-            const uint64_t across = (static_cast<uint64_t>(width) * h[i] + 8 * h_max - 1) / (8 * h_max);
-            const uint64_t down = (static_cast<uint64_t>(height) * v[i] + 8 * v_max - 1) / (8 * v_max);
-            blocks += across * down;
-        }
-        if (blocks > jpeg_max_blocks) return false;
-    }
-}
-
+// The markers before the first scan against the limits the Linux decoder applies
+// (platform/markers/frame_limits.h), so that WIC (which decodes the whole picture
+// when it opens it, under Wine) never sees a picture the Linux build refuses by
+// its header: gigapixel claims, arithmetic coding, endless metadata.
 bool file_within_limits(const wchar_t* path) {
-    ByteReader r = { CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr),
-                     nullptr, 0, 0, 0, static_cast<uint8_t*>(malloc(reader_buffer_size)) };
-    const bool ok = r.file != INVALID_HANDLE_VALUE && r.buffer && frame_within_limits(&r);
-    if (r.file != INVALID_HANDLE_VALUE) CloseHandle(r.file);
-    free(r.buffer);
-    return ok;
-}
-
-bool memory_within_limits(const uint8_t* data, size_t size) {
-    ByteReader r = { INVALID_HANDLE_VALUE, data, size, 0, 0, nullptr };
-    return frame_within_limits(&r);
+    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(reader_buffer_size));
+    MarkerWalk walk;
+    start_marker_walk(&walk);
+    MarkerVerdict verdict = MarkerVerdict::Refused;
+    if (file != INVALID_HANDLE_VALUE && buffer) {
+        DWORD got = 0;
+        do {
+            verdict = ReadFile(file, buffer, reader_buffer_size, &got, nullptr) && got > 0
+                          ? walk_markers(&walk, buffer, got)
+                          : MarkerVerdict::Refused;
+        } while (verdict == MarkerVerdict::NeedMore);
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    free(buffer);
+    return verdict == MarkerVerdict::Within;
 }
 
 bool regular_file(const wchar_t* path) {
@@ -186,7 +114,7 @@ bool open_jpeg_file(JpegPicture* picture, const char* path) {
 
 bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
     *picture = JpegPicture{ nullptr, 0, 0 };
-    if (!data || size == 0 || size > 0xFFFFFFFFu || !memory_within_limits(data, size)) return false;
+    if (!data || size == 0 || size > 0xFFFFFFFFu || !jpeg_memory_within_limits(data, size)) return false;
     JpegDecoder* d = new_decoder();
     picture->decoder = d;
     const bool ok = d && SUCCEEDED(d->factory->CreateStream(&d->stream)) &&

@@ -49,27 +49,41 @@
     try { game.FS.writeFile(picturesFolder + '/' + name, bytes); } catch (e) { /* the name is refused: it stays unreadable */ }
   }
 
-  // Every name of the site's index as an empty (unreadable) file at once; the
-  // starting stage's picture before the game starts, the others in the background.
-  function bundledPictures(stage) {
+  // The site's pictures: the index, and the starting stage's picture fetched
+  // while the game itself loads.
+  function fetchPicture(name) {
+    return fetch('images/' + encodeURIComponent(name)).then(function (r) {
+      return r.ok ? r.arrayBuffer() : null;
+    }).catch(function () { return null; });
+  }
+
+  function fetchFirstPicture(stage) {
     return fetch('images/index.json').then(function (r) { return r.ok ? r.json() : []; }).catch(function () { return []; })
       .then(function (list) {
         var names = (Array.isArray(list) ? list : []).filter(function (n) { return typeof n === 'string' && n.indexOf('/') < 0; });
         names.sort(pictureOrder);
-        names.forEach(function (n) { writePicture(n, new Uint8Array(0)); });
-        if (names.length === 0) return;
-        var order = fetchOrder(names, stage);
-        var fetchOne = function (name) {
-          return fetch('images/' + encodeURIComponent(name)).then(function (r) {
-            return r.ok ? r.arrayBuffer() : null;
-          }).then(function (data) {
-            if (data && !userPictures) writePicture(name, new Uint8Array(data));
-          }).catch(function () {});
-        };
-        var rest = order.slice(1);
-        var next = function () { if (rest.length) fetchOne(rest.shift()).then(next); };
-        return fetchOne(order[0]).then(function () { setTimeout(next, 0); });
+        var order = names.length ? fetchOrder(names, stage) : [];
+        return (order.length ? fetchPicture(order[0]) : Promise.resolve(null)).then(function (first) {
+          return { names: names, order: order, first: first };
+        });
       });
+  }
+
+  // Every name of the index as an empty (unreadable) file, the starting stage's
+  // picture before the game starts, the others in the background one by one.
+  function placePictures(pictures) {
+    pictures.names.forEach(function (n) { writePicture(n, new Uint8Array(0)); });
+    if (pictures.first) writePicture(pictures.order[0], new Uint8Array(pictures.first));
+    var rest = pictures.order.slice(1);
+    var next = function () {
+      if (!rest.length || userPictures) return;
+      var name = rest.shift();
+      fetchPicture(name).then(function (data) {
+        if (data && !userPictures) writePicture(name, new Uint8Array(data));
+        next();
+      });
+    };
+    setTimeout(next, 0);
   }
 
   var userPictures = false;
@@ -141,6 +155,7 @@
   }
 
   function load() {
+    var pictures = fetchFirstPicture(startingStage(commandWords()));
     var script = document.createElement('script');
     script.src = 'wimbo-dash.js';
     script.onload = function () {
@@ -152,8 +167,9 @@
       }).then(function (module) {
         game = module;
         try { game.FS.mkdir(picturesFolder); } catch (e) { /* made by the game's files already */ }
-        return bundledPictures(startingStage(commandWords()));
-      }).then(function () {
+        return pictures;
+      }).then(function (found) {
+        placePictures(found);
         document.getElementById('loading').hidden = true;
         start();
       });
