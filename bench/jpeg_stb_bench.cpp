@@ -4,9 +4,11 @@
 // against libjpeg-turbo at the 1/8 DCT scaling the Linux decoder picks for that
 // size (the bulk of its work; pictures_bench measures the whole Linux compose
 // against the same yardstick), and against stb's own whole-image load, which
-// the row-at-a-time decoder replaces.
+// the row-at-a-time decoder replaces (its image copied once more, as the
+// tests' helper returns it).
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "stb/stb_whole_image.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr int photo_w = 6000, photo_h = 4000;
 constexpr int arena_w = 697, arena_h = 465;
@@ -32,51 +36,48 @@ void turbo_decode(const std::vector<uint8_t>& jpeg, int w, int h, std::vector<ui
     tjDestroy(tj);
 }
 
-// Each benchmark makes (or finds) the photograph before its timed loop.
-void BM_LibjpegTurboFullDecode(benchmark::State& state) {
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void stb_onto_the_arena(std::vector<uint32_t>* out) {
+    JpegPicture picture;
+    if (!open_jpeg_memory(&picture, photo().data(), photo().size()) ||
+        !decode_jpeg_scaled(&picture, arena_w, arena_h, out->data(), arena_w))
+        abort();
+    close_jpeg(&picture);
+}
+
+// The four, one after another in each iteration, so that the machine's load
+// weighs on each alike; the ratios are to the full libjpeg-turbo decode.
+void BM_StbVsLibjpegTurbo(benchmark::State& state) {
     photo();
     std::vector<uint8_t> rgb;
-    for (auto _ : state) {
-        turbo_decode(photo(), photo_w, photo_h, &rgb);
-        benchmark::DoNotOptimize(rgb.data());
-    }
-}
-BENCHMARK(BM_LibjpegTurboFullDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_LibjpegTurboEighthDecode(benchmark::State& state) {
-    photo();
-    std::vector<uint8_t> rgb;
-    for (auto _ : state) {
-        turbo_decode(photo(), photo_w / 8, photo_h / 8, &rgb);
-        benchmark::DoNotOptimize(rgb.data());
-    }
-}
-BENCHMARK(BM_LibjpegTurboEighthDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_StbDecodeOntoTheArena(benchmark::State& state) {
-    photo();
     std::vector<uint32_t> out(static_cast<size_t>(arena_w) * arena_h);
+    double full = 0, eighth = 0, stb = 0, whole = 0;
     for (auto _ : state) {
-        JpegPicture picture;
-        if (!open_jpeg_memory(&picture, photo().data(), photo().size()) ||
-            !decode_jpeg_scaled(&picture, arena_w, arena_h, out.data(), arena_w))
-            abort();
-        close_jpeg(&picture);
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-BENCHMARK(BM_StbDecodeOntoTheArena)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_StbWholeImageLoad(benchmark::State& state) {
-    photo();
-    for (auto _ : state) {
+        Clock::time_point t = Clock::now();
+        turbo_decode(photo(), photo_w, photo_h, &rgb);
+        full += seconds_since(t);
+        t = Clock::now();
+        turbo_decode(photo(), photo_w / 8, photo_h / 8, &rgb);
+        eighth += seconds_since(t);
+        t = Clock::now();
+        stb_onto_the_arena(&out);
+        const double one = seconds_since(t);
+        stb += one;
+        t = Clock::now();
         int w = 0, h = 0;
-        const std::vector<uint8_t> rgb = stb_whole_image(photo(), &w, &h);
-        if (rgb.empty()) abort();
-        benchmark::DoNotOptimize(rgb.data());
+        if (stb_whole_image(photo(), &w, &h).empty()) abort();
+        whole += seconds_since(t);
+        state.SetIterationTime(one);
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["full_ms"] = 1000 * full / n;
+    state.counters["eighth_ratio"] = eighth / full;
+    state.counters["stb_ratio"] = stb / full;
+    state.counters["stb_whole_ratio"] = whole / full;
+    state.counters["stb_to_eighth"] = stb / eighth;
 }
-BENCHMARK(BM_StbWholeImageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StbVsLibjpegTurbo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

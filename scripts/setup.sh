@@ -6,7 +6,8 @@
 # which is what the second ./run.sh mostly does.
 build_packages="g++ cmake pkg-config ninja-build libsdl2-dev libx11-dev libjpeg-dev"
 # Packages the tests and benchmarks need on top: the test frameworks, TurboJPEG
-# (the picture benchmark's yardstick), a virtual X server, a window driver, a
+# (the picture benchmark's yardstick), stb_image (libstb-dev: the browser build's
+# JPEG decoder, tested natively too), a virtual X server, a window driver, a
 # second X client and a window dump (x11-apps), xprop and xwininfo (x11-utils), a small window manager (openbox)
 # to frame the window, the desktop files' validators,
 # what cpack needs for the Debian package (file, dpkg-dev) and valgrind (the

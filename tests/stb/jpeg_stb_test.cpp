@@ -189,4 +189,24 @@ TEST(StbMemory, ChannelsBeyondTheBudgetAreRefusedNotAborted) {
     close_jpeg(&picture);
 }
 
+// stb reads the file again from its start to decode it: a file rewritten since
+// it was opened (another picture under the same name) is refused, the same
+// file decodes.
+TEST(StbFiles, APictureRewrittenSinceItsOpeningIsRefused) {
+    ScratchFolder scratch("wimbo-stb-files");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string path = scratch.file("changing.jpg");
+    for (bool rewritten : { false, true }) {
+        ASSERT_TRUE(write_bytes(path, solid_jpeg(0x00336699u, 40, 30)));
+        JpegPicture picture;
+        ASSERT_TRUE(open_jpeg_file(&picture, path.c_str()));
+        if (rewritten) {
+            ASSERT_TRUE(write_bytes(path, solid_jpeg(0x00336699u, 400, 300)));
+        }
+        std::vector<uint32_t> out(20 * 15);
+        EXPECT_EQ(decode_jpeg_scaled(&picture, 20, 15, out.data(), 20), !rewritten);
+        close_jpeg(&picture);
+    }
+}
+
 }  // namespace

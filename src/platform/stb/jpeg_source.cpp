@@ -78,22 +78,26 @@ bool ends_scan(uint8_t byte) { return byte != 0x00 && byte != 0xFF && (byte < 0x
 // one bits, for the 0xFF already given).
 size_t take_scan_bytes(JpegSource* s, uint8_t* to, size_t count, uint64_t given_before) {
     size_t got = 0;
-    while (got < count) {
+    while (got < count && !s->holding) {
         const uint8_t* from;
         const size_t n = next_piece(s, &from);
         if (n == 0) break;
-        const uint8_t byte = from[0];
-        take(s, 1);
-        if (s->last_was_ff && ends_scan(byte)) {
-            s->holding = true;
-            s->held_marker = byte;
-            s->held_at = given_before + got;
-            s->filler_ff_next = true;
-            to[got++] = 0x00;
-            break;
+        size_t i = 0;
+        for (; i < n && got < count; i++) {
+            const uint8_t byte = from[i];
+            if (s->last_was_ff && ends_scan(byte)) {
+                s->holding = true;
+                s->held_marker = byte;
+                s->held_at = given_before + got;
+                s->filler_ff_next = true;
+                to[got++] = 0x00;
+                i++;
+                break;
+            }
+            to[got++] = byte;
+            s->last_was_ff = byte == 0xFF;
         }
-        to[got++] = byte;
-        s->last_was_ff = byte == 0xFF;
+        take(s, i);
     }
     return got;
 }

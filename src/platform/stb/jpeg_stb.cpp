@@ -80,6 +80,7 @@ struct JpegDecoder {
     stbi__context context;
     stbi__jpeg jpeg;
     MemoryBudget budget;
+    uint32_t width, height;  // as the header read when the picture was opened
     bool decoded;            // one decode per open, as with the other decoders
     int counted_scans;
     uint64_t image_blocks;   // blocks of every channel of the picture
@@ -198,8 +199,8 @@ bool open_decoder(JpegPicture* picture, int fd, const uint8_t* data, size_t size
         close_jpeg(picture);
         return false;
     }
-    picture->width = d->context.img_x;
-    picture->height = d->context.img_y;
+    d->width = picture->width = d->context.img_x;
+    d->height = picture->height = d->context.img_y;
     return true;
 }
 
@@ -253,7 +254,8 @@ bool parse_scan(JpegDecoder* d) {
 bool decode_scans(JpegDecoder* d) {
     stbi__jpeg* j = &d->jpeg;
     j->restart_interval = 0;
-    if (!read_frame(j, STBI__SCAN_load)) return false;
+    // The header is read again: a file changed since it was opened is refused.
+    if (!read_frame(j, STBI__SCAN_load) || j->s->img_x != d->width || j->s->img_y != d->height) return false;
     int m = stbi__get_marker(j);
     while (!stbi__EOI(m)) {
         if (stopped(d) || d->source.ran_out) return false;
