@@ -212,7 +212,8 @@ check_release() {
 check_web() {
     local phase_system=$1 log="$work/logs/$release-web" t code=0 phase_run phase_test url=""
     t=$(now)
-    in_chroot 'cd /root/wimbo-dash && exec ./run.sh --web' >"$log-run.log" 2>&1 &
+    # Any free port: the machine's own servers may hold 8000.
+    in_chroot 'cd /root/wimbo-dash && exec ./run.sh --web --port 0' >"$log-run.log" 2>&1 &
     local server=$!
     local deadline=$((SECONDS + 3600))
     while [ $SECONDS -lt $deadline ] && kill -0 "$server" 2>/dev/null; do
