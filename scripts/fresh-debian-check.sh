@@ -188,21 +188,28 @@ check_release() {
         return 0
     fi
 
+    run_tests "./test.sh" "$log" &&
+        summary+=("$release: system ${phase_system} s, first ./run.sh ${phase_run} s, ./test.sh ${phase_test} s, $(wc -l <"$log-packages.txt") packages in the end")
+}
+
+# run_tests COMMAND LOG: the test command in the system, timed into phase_test;
+# then the system is released, and removed when the command passed. False (with
+# the verdict) when it failed.
+run_tests() {
+    local command=$1 log=$2 t code=0
     t=$(now)
-    code=0
-    in_chroot 'cd /root/wimbo-dash && ./test.sh' >"$log-test.log" 2>&1 || code=$?
+    in_chroot "cd /root/wimbo-dash && $command" >"$log-test.log" 2>&1 || code=$?
     phase_test=$(seconds_since "$t")
-    grep '^Installing' "$log-test.log" | sed "s/^/[$release]   test.sh: /" || true
-    grep -E 'tests passed|tests failed' "$log-test.log" | sed "s/^/[$release]   /" || true
-    echo "[$release] ./test.sh: exit $code after ${phase_test} s"
+    grep '^Installing' "$log-test.log" | sed "s|^|[$release]   $command: |" || true
+    grep -E 'tests passed|tests failed|^[0-9]+ passed, [0-9]+ failed' "$log-test.log" | sed "s/^/[$release]   /" || true
+    echo "[$release] $command: exit $code after ${phase_test} s"
     in_chroot 'dpkg-query -W -f "\${Package} \${Version}\n"' >"$log-packages.txt"
     release_chroot
     if [ "$code" != 0 ]; then
         tail -n 150 "$log-test.log"
-        fail "./test.sh"
-        return 0
+        fail "$command"
+        return 1
     fi
-    summary+=("$release: system ${phase_system} s, first ./run.sh ${phase_run} s, ./test.sh ${phase_test} s, $(wc -l <"$log-packages.txt") packages in the end")
     remove_tree "$root"
 }
 
@@ -210,7 +217,7 @@ check_release() {
 # and serve it (the page it names answers with the game's canvas; a deadline
 # only bounds a failure), then ./test.sh --web must pass.
 check_web() {
-    local phase_system=$1 log="$work/logs/$release-web" t code=0 phase_run phase_test url=""
+    local phase_system=$1 log="$work/logs/$release-web" t phase_run url=""
     t=$(now)
     # Any free port: the machine's own servers may hold 8000.
     in_chroot 'cd /root/wimbo-dash && exec ./run.sh --web --port 0' >"$log-run.log" 2>&1 &
@@ -243,21 +250,8 @@ check_web() {
         return 0
     fi
 
-    t=$(now)
-    in_chroot 'cd /root/wimbo-dash && ./test.sh --web' >"$log-test.log" 2>&1 || code=$?
-    phase_test=$(seconds_since "$t")
-    grep '^Installing' "$log-test.log" | sed "s/^/[$release]   test.sh --web: /" || true
-    grep -E 'tests passed|tests failed|^[0-9]+ passed, [0-9]+ failed' "$log-test.log" | sed "s/^/[$release]   /" || true
-    echo "[$release] ./test.sh --web: exit $code after ${phase_test} s"
-    in_chroot 'dpkg-query -W -f "\${Package} \${Version}\n"' >"$log-packages.txt"
-    release_chroot
-    if [ "$code" != 0 ]; then
-        tail -n 150 "$log-test.log"
-        fail "./test.sh --web"
-        return 0
-    fi
-    summary+=("$release: system ${phase_system} s, first ./run.sh --web to its page ${phase_run} s, ./test.sh --web ${phase_test} s, $(wc -l <"$log-packages.txt") packages in the end")
-    remove_tree "$root"
+    run_tests "./test.sh --web" "$log" &&
+        summary+=("$release: system ${phase_system} s, first ./run.sh --web to its page ${phase_run} s, ./test.sh --web ${phase_test} s, $(wc -l <"$log-packages.txt") packages in the end")
 }
 
 start=$(now)
