@@ -188,8 +188,10 @@ check_release() {
         return 0
     fi
 
-    run_tests "./test.sh" "$log" &&
+    # NOTE: an if, not &&: a failed check must not end the script (set -e).
+    if run_tests "./test.sh" "$log"; then
         summary+=("$release: system ${phase_system} s, first ./run.sh ${phase_run} s, ./test.sh ${phase_test} s, $(wc -l <"$log-packages.txt") packages in the end")
+    fi
 }
 
 # run_tests COMMAND LOG: the test command in the system, timed into phase_test;
@@ -250,8 +252,10 @@ check_web() {
         return 0
     fi
 
-    run_tests "./test.sh --web" "$log" &&
+    # NOTE: an if, not &&: a failed check must not end the script (set -e).
+    if run_tests "./test.sh --web" "$log"; then
         summary+=("$release: system ${phase_system} s, first ./run.sh --web to its page ${phase_run} s, ./test.sh --web ${phase_test} s, $(wc -l <"$log-packages.txt") packages in the end")
+    fi
 }
 
 start=$(now)
