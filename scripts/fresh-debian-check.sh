@@ -233,7 +233,10 @@ check_web() {
     phase_run=$(seconds_since "$t")
     local page=1
     if [ -n "$url" ]; then
-        # The page from the server inside the system, read by its own node.
+        # The page from the server inside the system, read by its own node. NOTE:
+        # the server listens on 127.0.0.1, and node 18 (Debian 12's) tries only the
+        # first address of localhost, which may be ::1.
+        url=${url/localhost/127.0.0.1}
         in_chroot "node -e 'fetch(\"$url/\").then(r => r.text()).then(t => process.exit(/<canvas/.test(t) ? 0 : 1), () => process.exit(1))'" &&
             page=0
     fi
