@@ -3,8 +3,10 @@
 # release a minimal debootstrap with nothing but git and ca-certificates, the
 # committed HEAD of this checkout cloned into it, then ./run.sh (must build the
 # game and refuse only for the missing display) and ./test.sh (all green).
+# With --web the same for the browser's game: ./run.sh --web (must build the site
+# and serve a page with the game's canvas) and ./test.sh --web (all green).
 #
-#   sudo scripts/fresh-debian-check.sh [--refresh] [RELEASE...]   (default: bookworm trixie)
+#   sudo scripts/fresh-debian-check.sh [--refresh] [--web] [RELEASE...]   (default: bookworm trixie)
 #
 # Needs root and debootstrap. The mirror is the Debian archive this machine's apt
 # sources name (WIMBO_DEBIAN_MIRROR overrides it). The minimal systems are kept
@@ -21,11 +23,13 @@ repo=$PWD
 {
 
 refresh=0
+web=0
 releases=()
 for arg in "$@"; do
     case "$arg" in
         --refresh) refresh=1 ;;
-        -*) echo "usage: $0 [--refresh] [RELEASE...]" >&2; exit 2 ;;
+        --web) web=1 ;;
+        -*) echo "usage: $0 [--refresh] [--web] [RELEASE...]" >&2; exit 2 ;;
         *) releases+=("$arg") ;;
     esac
 done
@@ -159,6 +163,10 @@ check_release() {
     mount_chroot
     git clone -q "file://$repo" "$root/root/wimbo-dash"
     git -C "$root/root/wimbo-dash" checkout -q --detach "$head"
+    if [ "$web" = 1 ]; then
+        check_web "$phase_system"
+        return 0
+    fi
 
     # ./run.sh: installs, builds only the game, which then refuses for the
     # missing display with exit 1 and one line on standard error.
@@ -180,22 +188,77 @@ check_release() {
         return 0
     fi
 
+    # NOTE: an if, not &&: a failed check must not end the script (set -e).
+    if run_tests "./test.sh" "$log"; then
+        summary+=("$release: system ${phase_system} s, first ./run.sh ${phase_run} s, ./test.sh ${phase_test} s, $(wc -l <"$log-packages.txt") packages in the end")
+    fi
+}
+
+# run_tests COMMAND LOG: the test command in the system, timed into phase_test;
+# then the system is released, and removed when the command passed. False (with
+# the verdict) when it failed.
+run_tests() {
+    local command=$1 log=$2 t code=0
     t=$(now)
-    code=0
-    in_chroot 'cd /root/wimbo-dash && ./test.sh' >"$log-test.log" 2>&1 || code=$?
+    in_chroot "cd /root/wimbo-dash && $command" >"$log-test.log" 2>&1 || code=$?
     phase_test=$(seconds_since "$t")
-    grep '^Installing' "$log-test.log" | sed "s/^/[$release]   test.sh: /" || true
-    grep -E 'tests passed|tests failed' "$log-test.log" | sed "s/^/[$release]   /" || true
-    echo "[$release] ./test.sh: exit $code after ${phase_test} s"
+    grep '^Installing' "$log-test.log" | sed "s|^|[$release]   $command: |" || true
+    grep -E 'tests passed|tests failed|^[0-9]+ passed, [0-9]+ failed' "$log-test.log" | sed "s/^/[$release]   /" || true
+    echo "[$release] $command: exit $code after ${phase_test} s"
     in_chroot 'dpkg-query -W -f "\${Package} \${Version}\n"' >"$log-packages.txt"
     release_chroot
     if [ "$code" != 0 ]; then
         tail -n 150 "$log-test.log"
-        fail "./test.sh"
+        fail "$command"
+        return 1
+    fi
+    remove_tree "$root"
+}
+
+# The browser's game on the prepared system: ./run.sh --web must build the site
+# and serve it (the page it names answers with the game's canvas; a deadline
+# only bounds a failure), then ./test.sh --web must pass.
+check_web() {
+    local phase_system=$1 log="$work/logs/$release-web" t phase_run url=""
+    t=$(now)
+    # Any free port: the machine's own servers may hold 8000.
+    in_chroot 'cd /root/wimbo-dash && exec ./run.sh --web --port 0' >"$log-run.log" 2>&1 &
+    local server=$!
+    local deadline=$((SECONDS + 3600))
+    while [ $SECONDS -lt $deadline ] && kill -0 "$server" 2>/dev/null; do
+        url=$(grep -o -m 1 'http://localhost:[0-9]*' "$log-run.log" || true)
+        [ -n "$url" ] && break
+        sleep 1
+    done
+    phase_run=$(seconds_since "$t")
+    local page=1
+    if [ -n "$url" ]; then
+        # The page from the server inside the system, read by its own node. NOTE:
+        # the server listens on 127.0.0.1, and node 18 (Debian 12's) tries only the
+        # first address of localhost, which may be ::1.
+        url=${url/localhost/127.0.0.1}
+        in_chroot "node -e 'fetch(\"$url/\").then(r => r.text()).then(t => process.exit(/<canvas/.test(t) ? 0 : 1), () => process.exit(1))'" &&
+            page=0
+    fi
+    echo "[$release] ./run.sh --web: ${url:-no address} after ${phase_run} s; page with the canvas: $([ $page = 0 ] && echo yes || echo no)"
+    grep '^Installing' "$log-run.log" | sed "s/^/[$release]   run.sh --web: /" || true
+    # Ends the server with everything else still running in the system.
+    local proc
+    for proc in /proc/[0-9]*; do
+        if [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ]; then kill -TERM "${proc#/proc/}" 2>/dev/null || true; fi
+    done
+    wait "$server" 2>/dev/null || true
+    if [ "$page" != 0 ] || [ ! -f "$root/root/wimbo-dash/build-web/site/index.html" ]; then
+        tail -n 60 "$log-run.log"
+        fail "./run.sh --web should build the site and serve the game's page"
+        release_chroot
         return 0
     fi
-    summary+=("$release: system ${phase_system} s, first ./run.sh ${phase_run} s, ./test.sh ${phase_test} s, $(wc -l <"$log-packages.txt") packages in the end")
-    remove_tree "$root"
+
+    # NOTE: an if, not &&: a failed check must not end the script (set -e).
+    if run_tests "./test.sh --web" "$log"; then
+        summary+=("$release: system ${phase_system} s, first ./run.sh --web to its page ${phase_run} s, ./test.sh --web ${phase_test} s, $(wc -l <"$log-packages.txt") packages in the end")
+    fi
 }
 
 start=$(now)

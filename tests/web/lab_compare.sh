@@ -36,7 +36,9 @@ same_run() {  # same_run NAME ARGS...
     wasm_lab "$@" >"$work/wasm.txt" 2>&1
     echo "exit $?" >>"$work/wasm.txt"
     cmp -s "$work/native.txt" "$work/wasm.txt"
-    result "$name: the same $(wc -l <"$work/native.txt") lines ($(tail -n 1 "$work/native.txt"))" $? \
+    # NOTE: taken before the name's own commands reset it.
+    local status=$?
+    result "$name: the same $(wc -l <"$work/native.txt") lines ($(tail -n 1 "$work/native.txt"))" $status \
         "$(diff "$work/native.txt" "$work/wasm.txt" | head -n 6)"
 }
 

@@ -58,13 +58,17 @@ export function observeWebAudio() {
         note('resume', null, this);
         return resume.apply(this, args);
     };
-    const source = window.AudioScheduledSourceNode.prototype;
-    for (const call of ['start', 'stop']) {
-        const original = source[call];
-        source[call] = function (...args) {
-            note(call, this);
-            return original.apply(this, args);
-        };
+    // NOTE: a buffer source has start of its own (with an offset), over the
+    // scheduled source's.
+    for (const source of [window.AudioScheduledSourceNode.prototype, window.AudioBufferSourceNode.prototype]) {
+        for (const call of ['start', 'stop']) {
+            if (!Object.prototype.hasOwnProperty.call(source, call)) continue;
+            const original = source[call];
+            source[call] = function (...args) {
+                note(call, this);
+                return original.apply(this, args);
+            };
+        }
     }
     const disconnect = window.AudioNode.prototype.disconnect;
     window.AudioNode.prototype.disconnect = function (...args) {

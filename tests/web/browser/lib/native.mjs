@@ -70,11 +70,15 @@ export async function desktopPicture(nativeDir, { monitor, stage = 1, client = n
     delete env.SDL_VIDEODRIVER;
     // NOTE: the game's fullscreen is the window manager's business: without one
     // the window keeps its size, so the fullscreen picture is taken under openbox.
-    const manager = fullscreen ? spawn('openbox', [], { env, stdio: 'ignore' }) : null;
-    const game = spawn(join(nativeDir, 'wimbo-dash'), [`--stage=${stage}`], { env, stdio: 'ignore' });
+    const manager = fullscreen ? spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' }) : null;
     const xdotool = async (...args) => (await run('xdotool', args, env)).stdout.toString().trim();
+    let game = null;
     try {
-        const layout = (await labShot(nativeDir, ['--monitor', `${mw}x${mh}`, '--stage', String(stage), '--ready']));
+        if (manager) {
+            await waitFor(async () => /window id/.test((await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], env)).stdout),
+                'the window manager to run');
+        }
+        game = spawn(join(nativeDir, 'wimbo-dash'), [`--stage=${stage}`], { env, stdio: 'ignore' });
         let window = '';
         // The game measures the window frame on a small window of its own first:
         // its window is the one that grows to the client size placed on the screen.
@@ -90,17 +94,17 @@ export async function desktopPicture(nativeDir, { monitor, stage = 1, client = n
         if (fullscreen) {
             await xdotool('windowfocus', '--sync', window);
             await xdotool('key', 'F11');
-        }
-        else if (client) await xdotool('windowsize', window, String(client[0]), String(client[1]));
-        const want = fullscreen ? [mw, mh] : client ?? [Math.min(layout.width, mw), Math.min(layout.height, mh)];
+        } else if (client) await xdotool('windowsize', window, String(client[0]), String(client[1]));
+        // Unless resized or fullscreen, the window keeps the size the game placed it at.
+        const want = fullscreen ? [mw, mh] : client;
         const capture = async () => {
             const r = await run('xwd', ['-silent', '-id', window], env);
             return r.code === 0 ? parseXwd(r.stdout) : null;
         };
-        return await settle(capture, (p) => p && p.width === want[0] && p.height === want[1], samePicture,
-            `the desktop game's window at ${want[0]}x${want[1]}`);
+        const fits = (p) => p && (!want || (p.width === want[0] && p.height === want[1]));
+        return await settle(capture, fits, samePicture, `the desktop game's window at ${want ? want.join('x') : 'its size'}`);
     } finally {
-        game.kill();
+        if (game) game.kill();
         if (manager) manager.kill();
         x.stop();
     }
