@@ -181,3 +181,16 @@ export function keepCanvasAtArrowDown() {
         window.__atArrowDown = copy;
     }, true);
 }
+
+// Every keydown the page gets, with whether the page kept it from the browser,
+// in window.__keys: {key, code, prevented}. Installed before the page's scripts:
+// its listener runs first and reads the verdict once all listeners had the event.
+export function watchKeyVerdicts() {
+    const keys = [];
+    Object.defineProperty(window, '__keys', { value: keys });
+    window.addEventListener('keydown', (e) => {
+        const entry = { key: e.key, code: e.code, prevented: null };
+        keys.push(entry);
+        setTimeout(() => { entry.prevented = e.defaultPrevented; }, 0);
+    }, true);
+}
