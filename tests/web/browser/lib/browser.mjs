@@ -36,8 +36,13 @@ export function observeWebAudio() {
     Object.defineProperty(window, '__audioCalls', { value: calls });
     const ids = new WeakMap();
     let nodes = 0;
+    const idOf = (node) => {
+        if (!node) return null;
+        if (!ids.has(node)) ids.set(node, ++nodes);
+        return ids.get(node);
+    };
     const note = (call, node, ctx) => calls.push({
-        call, at: performance.now(), node: node ? (ids.get(node) ?? (ids.set(node, ++nodes), nodes)) : null,
+        call, at: performance.now(), node: idOf(node),
         loop: node?.loop ?? null, duration: node?.buffer?.duration ?? null,
         state: ctx?.state ?? node?.context?.state ?? null,
     });
