@@ -14,7 +14,8 @@
     var query = location.search.replace(/^\?/, '');
     if (!query) return [];
     return query.split('&').filter(function (w) { return w !== ''; }).map(function (w) {
-      var word = decodeURIComponent(w.replace(/\+/g, ' '));
+      var word = w.replace(/\+/g, ' ');
+      try { word = decodeURIComponent(word); } catch (e) { /* a broken escape stays as written: the game refuses it */ }
       return /^[A-Za-z][\w-]*=/.test(word) ? '--' + word : word;
     });
   }
