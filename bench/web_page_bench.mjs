@@ -47,23 +47,32 @@ function descendants(pid) {
     return found;
 }
 
-// Nanoseconds all the browser's threads have run, from the scheduler's counts.
+// Nanoseconds all the browser's threads have run, from the scheduler's counts, in
+// all and by kind of process (browser, renderer, gpu-process, utility...).
 function browserRunNs() {
+    const byKind = {};
     let ns = 0;
     for (const pid of descendants(process.pid)) {
         try {
-            for (const task of readdirSync(`/proc/${pid}/task`))
-                ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+            const kind = /--type=([\w-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8'))?.[1] ?? 'browser';
+            for (const task of readdirSync(`/proc/${pid}/task`)) {
+                const run = Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+                ns += run;
+                byKind[kind] = (byKind[kind] ?? 0) + run;
+            }
         } catch { /* ended meanwhile */ }
     }
-    return ns;
+    return { ns, byKind };
 }
 
+// The browser's share of one core over seconds, in all and by kind of process.
 async function cpuShare() {
     const n0 = browserRunNs(), t0 = process.hrtime.bigint();
     await sleep(seconds * 1000);
     const n1 = browserRunNs(), t1 = process.hrtime.bigint();
-    return (100 * (n1 - n0)) / Number(t1 - t0);
+    const wall = Number(t1 - t0);
+    const kinds = Object.keys(n1.byKind).map((k) => `${k} ${((100 * (n1.byKind[k] - (n0.byKind[k] ?? 0))) / wall).toFixed(2)}`);
+    return { share: (100 * (n1.ns - n0.ns)) / wall, kinds: kinds.join(', ') };
 }
 
 const canvasSum = (page) => page.evaluate(() => {
@@ -93,6 +102,9 @@ try {
     const page = await context.newPage();
     await page.goto(server.url);
     await waitFor(() => page.evaluate(() => !document.getElementById('game').hidden), 'the canvas');
+    // The service worker has kept the site: what follows is the game alone.
+    await waitFor(() => page.evaluate(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated'),
+        'the service worker');
     const ready = await cpuShare();
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
@@ -105,11 +117,11 @@ try {
         await page.keyboard.press('Enter');
         const before = await canvasSum(page);
         await waitFor(async () => (await canvasSum(page)) !== before, 'the match to run');
-        const m0 = await task(), n0 = browserRunNs(), t0 = process.hrtime.bigint();
+        const m0 = await task(), n0 = browserRunNs().ns, t0 = process.hrtime.bigint();
         await sleep(span * 1000);
-        const m1 = await task(), n1 = browserRunNs(), t1 = process.hrtime.bigint();
+        const m1 = await task(), n1 = browserRunNs().ns, t1 = process.hrtime.bigint();
         const wall = Number(t1 - t0) / 1e9;
-        running.push((100 * (n1 - n0)) / Number(t1 - t0));
+        running.push({ share: (100 * (n1 - n0)) / Number(t1 - t0), seconds: span });
         perTick.push(((m1 - m0) * 1000) / (wall * 100));
         done += span;
     }
@@ -117,10 +129,21 @@ try {
     await page.keyboard.press('Enter');
     await page.keyboard.press('p');
     const paused = await cpuShare();
+    await context.close();
+    // The yardstick in the same run: the same browser, settled, showing a blank page.
+    const blankContext = await browser.newContext({ viewport });
+    await (await blankContext.newPage()).goto('about:blank');
+    const blank = await cpuShare();
+    await blankContext.close();
+
     const mean = (v) => v.reduce((a, b) => a + b, 0) / v.length;
+    const share = mean(running.map((r) => r.share));
     console.log(`main-thread time while running: ${mean(perTick).toFixed(3)} ms per 10 ms tick`);
-    console.log(`browser's processes, share of one core: running ${mean(running).toFixed(2)} %, ` +
-        `Ready ${ready.toFixed(2)} %, paused ${paused.toFixed(2)} % (${seconds} s each)`);
+    console.log(`browser's processes, share of one core (${seconds} s each):`);
+    console.log(`  blank page ${blank.share.toFixed(2)} % (${blank.kinds})`);
+    console.log(`  running    ${share.toFixed(2)} %, ${(share - blank.share).toFixed(2)} % over the blank page`);
+    console.log(`  Ready      ${ready.share.toFixed(2)} %, ${(ready.share - blank.share).toFixed(2)} % over (${ready.kinds})`);
+    console.log(`  paused     ${paused.share.toFixed(2)} %, ${(paused.share - blank.share).toFixed(2)} % over (${paused.kinds})`);
 } finally {
     await browser.close();
     await server.close();

@@ -36,8 +36,13 @@ export function observeWebAudio() {
     Object.defineProperty(window, '__audioCalls', { value: calls });
     const ids = new WeakMap();
     let nodes = 0;
+    const idOf = (node) => {
+        if (!node) return null;
+        if (!ids.has(node)) ids.set(node, ++nodes);
+        return ids.get(node);
+    };
     const note = (call, node, ctx) => calls.push({
-        call, at: performance.now(), node: node ? (ids.get(node) ?? (ids.set(node, ++nodes), nodes)) : null,
+        call, at: performance.now(), node: idOf(node),
         loop: node?.loop ?? null, duration: node?.buffer?.duration ?? null,
         state: ctx?.state ?? node?.context?.state ?? null,
     });
@@ -179,5 +184,18 @@ export function keepCanvasAtArrowDown() {
         copy.height = c.height;
         copy.getContext('2d').drawImage(c, 0, 0);
         window.__atArrowDown = copy;
+    }, true);
+}
+
+// Every keydown the page gets, with whether the page kept it from the browser,
+// in window.__keys: {key, code, prevented}. Installed before the page's scripts:
+// its listener runs first and reads the verdict once all listeners had the event.
+export function watchKeyVerdicts() {
+    const keys = [];
+    Object.defineProperty(window, '__keys', { value: keys });
+    window.addEventListener('keydown', (e) => {
+        const entry = { key: e.key, code: e.code, prevented: null };
+        keys.push(entry);
+        setTimeout(() => { entry.prevented = e.defaultPrevented; }, 0);
     }, true);
 }

@@ -82,7 +82,8 @@ export const tests = handings.map(([how, hand]) => ({
     name: `a bundled picture shows on the first Ready screen, and pictures ${how} replace it in name order`,
     async run(t) {
         const bundled = { 'm-bundled.jpg': await makeJpeg(t, 1) };
-        const mine = { 'zeta.jpg': await makeJpeg(t, 2), 'Alpha.JPG': await makeJpeg(t, 3) };
+        // By bytes Zeta comes first; the game's order ignores case, so beta does.
+        const mine = { 'Zeta.jpg': await makeJpeg(t, 2), 'beta.JPG': await makeJpeg(t, 3) };
         const withBundled = await labWithPictures(t, bundled);
         const withMine = await labWithPictures(t, mine);
         const plain = await readyPicture(t, monitor);

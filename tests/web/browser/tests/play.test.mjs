@@ -32,10 +32,6 @@ async function headReader(t, geometry) {
     return { startY, head: (p) => trailEndOnRow(p, geometry, startY) + hidden };
 }
 
-async function pageText(page) {
-    return page.evaluate(() => document.body.innerText);
-}
-
 export const tests = [
     {
         name: 'Enter starts the match, P pauses it and P resumes it',
@@ -115,19 +111,21 @@ export const tests = [
             await page.keyboard.press('Enter');
             await waitUntilStepped(page, ready, geometry, 'the goats to run after Enter');
             await page.keyboard.press('Escape');
-            const said = await waitFor(async () => {
-                const text = await pageText(page);
-                return /end/i.test(text) && /enter/i.test(text) && /click/i.test(text) ? text : null;
-            }, 'the page to say the game has ended and how to start it again');
+            // The page's notice (#ended) is shown while the game has ended.
+            const notice = () => page.evaluate(() => {
+                const e = document.getElementById('ended');
+                return e && !e.hidden && e.offsetParent !== null ? e.innerText : null;
+            });
+            const said = await waitFor(notice, 'the page to say the game has ended');
+            if (!/ended/i.test(said) || !/enter/i.test(said) || !/click/i.test(said))
+                throw new Error(`the notice "${said}" does not say that the game ended and that Enter or a click starts it`);
             // Ended: nothing ticks any more, so nothing moves from the moment it says so.
             const ended = await readCanvas(page);
             const still = await waitUntilStill(page, 'the canvas after Esc');
             if (!samePicture(still, ended)) throw new Error('the match went on after Esc');
             await restart(page);
             await waitForFrame(t, page, ready, `the Ready frame again after ${how}`);
-            const after = await pageText(page);
-            if (after.includes(said.trim()) && said.trim()) throw new Error('the ended message stays after the restart');
-            if (samePicture(still, ready)) throw new Error('Esc came before the match ran');
+            await waitFor(async () => (await notice()) === null, 'the notice to go once the game runs again');
         },
     })),
 ];

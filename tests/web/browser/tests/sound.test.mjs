@@ -1,6 +1,8 @@
 // The sounds, watched on the page's Web Audio calls: nothing sounds before the
 // player's first key, the loop starts on Enter, and it stops when the match is
 // lost (the losing jingle follows once) or when Esc ends the game.
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { openGame, readyPicture, layoutGeometry, waitForFrame, waitForCanvas } from '../lib/game.mjs';
 import { labShot, labTrace } from '../lib/native.mjs';
 import { observeWebAudio } from '../lib/browser.mjs';
@@ -26,8 +28,7 @@ export const tests = [
             const ready = await readyPicture(t, monitor);
             const geometry = layoutGeometry(ready);
             // The YOU LOSE banner as the lab draws it at the end of a match lost the same way.
-            const { writeFileSync, mkdtempSync } = await import('node:fs');
-            const turns = `${mkdtempSync(t.artifacts + '/turns-')}/up.txt`;
+            const turns = join(t.artifacts, 'up-at-once.txt');
             writeFileSync(turns, upAtOnce);
             const trace = await labTrace(t.native, ['--monitor', monitor, '--stage', '1', '--turns', turns]);
             const end = trace.at(-1);
