@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# A short run of one fuzz target over its corpus, with the limits every run of
-# the fuzzers takes (tests/README.md): an input slower than 5 s or a process
-# over 2 GB is a finding. Skipped (exit 77) when the fuzz build does not exist.
+# A short run of one fuzz target over its corpus, with a time limit on every
+# input and the memory limit every run of the fuzzers takes (tests/README.md): a
+# process over 2 GB is a finding, and so is an input that has not ended after 60 s.
+# NOTE: libFuzzer's limit is wall time. The suite runs on shared machines where a
+# load of ten times the cores stretches a 0.5 s input past the 5 s of a dedicated
+# run (seen: a sanitized jpeg input stopped at 6 s under a load of 90 on 8 cores),
+# so here the limit catches inputs that hang; the dedicated runs catch slow ones.
+# Skipped (exit 77) when the fuzz build does not exist.
 #   fuzz/smoke.sh FUZZ_BUILD_DIR TARGET
 set -euo pipefail
 dir="$1"
@@ -29,4 +34,4 @@ wimbo-turns-fuzz)
 esac
 mkdir -p "$work/new"
 cd "$work"
-exec "$dir/$target" -seed=1 -runs=4000 -timeout=5 -rss_limit_mb=2048 "${dict[@]}" "$work/new" "${corpus[@]}"
+exec "$dir/$target" -seed=1 -runs=4000 -timeout=60 -rss_limit_mb=2048 "${dict[@]}" "$work/new" "${corpus[@]}"

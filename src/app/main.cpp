@@ -8,26 +8,30 @@
 #include "app/startup.h"
 #include "platform/process.h"
 
+// The program's records, made once for the process. Where the system runs the
+// window's loop after main has returned (a browser), they must outlive this
+// call; a page that starts the game again after it ended calls main again, and
+// that run starts on the same records made fresh, so restarts take no memory.
+static Program* fresh_program_records() {
+    static Program records;
+    records.~Program();
+    return new (&records) Program();
+}
+
 int main(int argc, char** argv) {
     prepare_standard_streams();
     const char* program_name = program_command_name();
     size_t length = 1;
     for (int i = 1; i < argc; i++) length += strlen(argv[i]) + 1;
     char* text = static_cast<char*>(malloc(length));
-    // NOTE: where the system runs the window's loop after main has returned (a
-    // browser), the program's records must outlive this call: they come from the
-    // heap, once, and go back only when the program has ended.
-    Program* program = new (std::nothrow) Program();
-    if (!text || !program || !join_arguments(argc, argv, text, length)) {
+    if (!text || !join_arguments(argc, argv, text, length)) {
         fprintf(stderr, "%s: out of memory reading the command line\n", program_name);
         free(text);
-        delete program;
         return 1;
     }
+    Program* program = fresh_program_records();
     const bool ended = run_program(program, text, program_name);
     free(text);
     if (!ended) return 0;  // the window goes on, and its close ends the program
-    const int code = program->exit_code;
-    delete program;
-    return code;
+    return program->exit_code;
 }

@@ -125,9 +125,11 @@
 
   function gameEnded() {
     state = 'ended';
+    // Started again from a fresh event, never from inside the call that ended the
+    // game: the new run makes the program's records anew.
     if (restartWanted) {
       restartWanted = false;
-      start();
+      setTimeout(function () { if (state === 'ended') start(); }, 0);
     }
   }
 
