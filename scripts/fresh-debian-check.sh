@@ -107,9 +107,18 @@ mount_chroot() {
     mount_in /tmp -t tmpfs -o mode=1777 tmp
 }
 
+# The certificates node must trust on this machine's network (a network that
+# answers https through a proxy of its own names them in NODE_EXTRA_CA_CERTS):
+# the fresh system is a fresh Debian on the same network, so npm inside it gets
+# them too. Nothing else of the machine goes in.
+host_ca=""
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
+    host_ca=/etc/ssl/certs/wimbo-check-host-ca.crt
+fi
+
 # A chroot command in a clean environment, as a user who just entered it.
 in_chroot() {
-    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb \
+    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb ${host_ca:+NODE_EXTRA_CA_CERTS=$host_ca} \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$1"
 }
 
@@ -160,6 +169,7 @@ check_release() {
     echo "[$release] minimal system ready in ${phase_system} s ($(in_chroot 'dpkg-query -W | wc -l') packages)"
 
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    [ -n "$host_ca" ] && cp "$NODE_EXTRA_CA_CERTS" "$root$host_ca"
     mount_chroot
     git clone -q "file://$repo" "$root/root/wimbo-dash"
     git -C "$root/root/wimbo-dash" checkout -q --detach "$head"
