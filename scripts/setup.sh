@@ -69,11 +69,17 @@ configure() {
     fi
     local dir="$1"
     shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        ${cmake_wrapper:-} cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    elif [ "$again" = 1 ]; then
-        cmake -S . -B "$dir" "$@" >/dev/null
-    fi
+    mkdir -p "$dir"
+    # Two suites of one checkout at once (./test.sh and ./test.sh --sanitize)
+    # share build/ and build-fuzz/: one configures or builds a folder at a time.
+    (
+        flock 9
+        if [ ! -f "$dir/CMakeCache.txt" ]; then
+            ${cmake_wrapper:-} cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+        elif [ "$again" = 1 ]; then
+            cmake -S . -B "$dir" "$@" >/dev/null
+        fi
+    ) 9>"$dir/.wimbo-build-lock"
 }
 
 # build DIR [TARGET]: builds TARGET (all by default). Quiet when all is well; the
@@ -82,11 +88,17 @@ build() {
     local dir="$1"
     local target=()
     [ $# -gt 1 ] && target=(--target "$2")
-    if ! cmake --build "$dir" -j "$(nproc)" "${target[@]}" >"$dir/build.log" 2>&1; then
-        cat "$dir/build.log"
+    local log
+    log=$(mktemp)
+    if ! flock "$dir/.wimbo-build-lock" cmake --build "$dir" -j "$(nproc)" "${target[@]}" >"$log" 2>&1; then
+        cat "$log"
+        cp "$log" "$dir/build.log"
+        rm -f "$log"
         return 1
     fi
-    grep -i -A3 'warning:' "$dir/build.log" || true
+    cp "$log" "$dir/build.log"
+    grep -i -A3 'warning:' "$log" || true
+    rm -f "$log"
 }
 
 # clang and the runtime package named after clang's major version (libFuzzer
