@@ -40,9 +40,11 @@ export const tests = [
         async run(t) {
             const { page, context, ready, geometry } = await readyPhone(t);
             // The goats start heading right; a swipe is no tap, so the match runs on.
+            // The swipe follows the tap at once: the page takes the two in order,
+            // while waiting for the canvas to show the goats running first would
+            // let a loaded machine's readbacks last until the goat has met a trail.
             const [first] = await labTrace(t.native, ['--monitor', monitor, '--stage', '1', '--steps', '1']);
             await touchStroke(context, page, middle, middle);
-            await waitUntilStepped(page, ready, geometry, 'the goats to run after a tap');
             await touchStroke(context, page, [middle[0], 120], [middle[0], 300]);
             const turned = await waitForCanvas(page, (p) => trailColumnsAtRow(p, geometry, first.py + 15).length > 0,
                 'the goat to run down after the swipe');
