@@ -6,8 +6,11 @@
 #include "platform/sdl2/x11_sdl.h"
 
 // A window manager that says it answers answers within milliseconds; this only
-// bounds a broken one.
-constexpr uint32_t frame_answer_timeout_ms = 500;
+// bounds a broken one. NOTE: on a machine loaded ten times over its cores openbox
+// has answered after more than 500 ms, and a window placed without its frame
+// then hangs over the work area's edge: the bound is generous, as only a window
+// manager that never answers ever waits it out.
+constexpr uint32_t frame_answer_timeout_ms = 5000;
 
 WindowFrame measure_window_frame(void) {
     WindowFrame f = {};
