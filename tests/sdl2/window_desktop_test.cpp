@@ -3,6 +3,7 @@
 // a standard stream closed by the shell that started it, and a window manager
 // that frames the window beside a bottom panel.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -196,6 +197,32 @@ TEST_F(WindowDesktop, KeysHeldBeforeTheWindowHadTheFocusAreNoPresses) {
     xdotool({ "keyup", "Escape" });
     xdotool({ "key", "--window", window, "Escape" });
     EXPECT_EQ(wait_background(&game, 10.0), 0);
+}
+
+// A key pressed just after the focus came, still down when the game reads of the
+// focus (a busy machine, a quick player), is a press: the game stopped while the
+// focus moves and Esc goes down sees both at once when it goes on.
+TEST_F(WindowDesktop, AKeyPressedAsTheFocusComesIsAPress) {
+    start_display(1920, 1080);
+    ASSERT_TRUE(start_background(&game, WIMBO_DASH_PATH, {}, env));
+    const std::string window = find_game_window(full_hd_layout);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env));
+    std::string clock;
+    for (int attempt = 0; attempt < 100 && clock.empty(); attempt++) {
+        clock = xdotool({ "search", "--onlyvisible", "--class", "xclock" });
+        if (clock.empty()) usleep(100000);
+    }
+    clock = clock.substr(0, clock.find('\n'));
+    ASSERT_FALSE(clock.empty());
+    xdotool({ "windowfocus", "--sync", clock });
+    ASSERT_EQ(kill(game.pid, SIGSTOP), 0);
+    xdotool({ "windowfocus", "--sync", window });
+    xdotool({ "keydown", "Escape" });
+    ASSERT_EQ(kill(game.pid, SIGCONT), 0);
+    // Esc ends the game as it goes down: the deadline only bounds a lost press.
+    EXPECT_EQ(wait_background(&game, 60.0), 0) << "the Esc pressed as the focus came was dropped";
+    xdotool({ "keyup", "Escape" });
 }
 
 // The four numbers of a CARDINAL property as xprop prints it ("NAME(CARDINAL) = a, b, c, d").

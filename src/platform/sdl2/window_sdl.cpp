@@ -6,14 +6,13 @@
 
 // Keys already down when the focus comes, pressed in another window or before
 // this one was shown: their auto-repeat reaches this window as a fresh press.
-// Noted as the focus event is queued, before the events after it are read, so
-// that a key pressed once the window has the focus is never taken for one of them.
+// Noted as the focus event is queued, before the events after it are read.
 static int SDLCALL note_keys_at_focus(void* record, SDL_Event* e) {
     SdlWindow* s = static_cast<SdlWindow*>(record);
     if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED ||
         e->window.windowID != SDL_GetWindowID(s->window))
         return 1;
-    x11_keys_down(s->window, &s->held_before_focus);
+    x11_keys_down_at_focus(s->window, &s->held_before_focus);
     return 1;
 }
 

@@ -289,6 +289,42 @@ bool x11_keys_down(SDL_Window* window, X11Keymap* keys) {
     return true;
 }
 
+namespace {
+
+// Looks at every queued event and takes none: notes the first keymap.
+Bool note_first_keymap(Display*, XEvent* e, XPointer record) {
+    X11Keymap* keys = reinterpret_cast<X11Keymap*>(record);
+    if (e->type == KeymapNotify && keys->bits[0] == 0) {
+        memcpy(keys->bits, e->xkeymap.key_vector, sizeof keys->bits);
+        keys->bits[0] = 1;  // key codes 0 to 7 do not exist: the byte marks "found"
+    }
+    return False;
+}
+
+}  // namespace
+
+// NOTE: the keys down now are not the keys down as the focus came: a key pressed
+// just after it (a player quick off the mark, a machine slow to read its events)
+// would be taken for one held since before, and its press dropped. The server
+// sends the keymap of the moment right behind the focus event, before any key
+// event that followed; the query's round trip makes sure it has arrived. SDL
+// asks for these keymaps on its windows; where they are not sent, or SDL has
+// already read this one, the keys down now stand in.
+bool x11_keys_down_at_focus(SDL_Window* window, X11Keymap* keys) {
+    if (!x11_keys_down(window, keys)) return false;
+    Display* d = nullptr;
+    Window w = 0;
+    if (!x11_of(window, &d, &w)) return false;
+    X11Keymap sent = {};
+    XEvent ignored;
+    XCheckIfEvent(d, &ignored, note_first_keymap, reinterpret_cast<XPointer>(&sent));
+    if (sent.bits[0] != 0) {
+        sent.bits[0] = 0;
+        *keys = sent;
+    }
+    return true;
+}
+
 bool x11_unmark_released(SDL_Window* window, X11Keymap* keys) {
     bool any = false;
     for (uint8_t b : keys->bits) any = any || b != 0;

@@ -46,6 +46,9 @@ struct X11Keymap {
 
 // Fills *keys with the keys down now; false (all up) when the window is not X11.
 bool x11_keys_down(SDL_Window* window, X11Keymap* keys);
+// Fills *keys with the keys that were down as the focus came, for a focus event
+// just read; as x11_keys_down when the server's own record of them is gone.
+bool x11_keys_down_at_focus(SDL_Window* window, X11Keymap* keys);
 // Clears the marks of keys that are up now (SDL reports no release of a key it
 // never saw pressed); false when no mark is left.
 bool x11_unmark_released(SDL_Window* window, X11Keymap* keys);
