@@ -8,6 +8,8 @@ mergeInto(LibraryManager.library, {
     audio: null,        // the AudioContext, made on the first key or click
     buffers: new Map(), // AudioBuffers by the address of their WAV image
     source: null,       // what sounds now
+    resting: 0,         // the timer that suspends the sound output after a silence
+    asleep: false,      // suspended by that timer, not by the browser
     wanted: null,       // {wav, bytes, loop, started, length}: what the game asked for last
     canvas: function () { return document.getElementById('game'); },
     // The samples of a WAV image as an AudioBuffer (PCM of 8 or 16 bits), or null.
@@ -56,6 +58,24 @@ mergeInto(LibraryManager.library, {
         WimboPage.source = null;
       }
     },
+    // NOTE: a running AudioContext keeps the browser's audio threads mixing
+    // silence, a few percent of a core while the game stands paused. It is
+    // suspended once nothing has sounded for a while (not at once: the next
+    // effect often follows within a second, and a resume takes some time to be heard).
+    rest: function () {
+      clearTimeout(WimboPage.resting);
+      WimboPage.resting = setTimeout(function () {
+        var audio = WimboPage.audio;
+        if (WimboPage.source || !audio || audio.state !== 'running') return;
+        WimboPage.asleep = true;
+        audio.suspend();
+      }, 2000);
+    },
+    wake: function () {
+      clearTimeout(WimboPage.resting);
+      WimboPage.asleep = false;
+      if (WimboPage.audio && WimboPage.audio.state === 'suspended') WimboPage.audio.resume();
+    },
     // What the game wants heard, if the browser allows sound by now.
     sound: function () {
       var w = WimboPage.wanted, audio = WimboPage.audio;
@@ -67,10 +87,17 @@ mergeInto(LibraryManager.library, {
         if (!buffer) return;
         WimboPage.buffers.set(w.wav, buffer);
       }
+      WimboPage.wake();
       var source = audio.createBufferSource();
       source.buffer = buffer;
       source.loop = w.loop;
       source.connect(audio.destination);
+      source.onended = function () {
+        if (WimboPage.source !== source) return;
+        source.disconnect();
+        WimboPage.source = null;
+        WimboPage.rest();
+      };
       source.start();
       WimboPage.source = source;
     }
@@ -156,10 +183,14 @@ mergeInto(LibraryManager.library, {
       if (!Context) return;
       page.audio = new Context();
       page.buffers = new Map();
+      page.asleep = false;
       // A loop asked for before the browser allowed sound sounds from now.
       if (page.wanted && page.wanted.loop) page.sound();
+      if (!page.source) page.rest();
     }
-    if (page.audio.state === 'suspended') page.audio.resume();
+    // A context the browser held back until a gesture goes on now; one put to
+    // rest waits for the next sound.
+    if (page.audio.state === 'suspended' && !page.asleep) page.audio.resume();
   },
   web_audio_play__deps: ['$WimboPage'],
   web_audio_play: function (wav, bytes, loop) {
@@ -172,6 +203,7 @@ mergeInto(LibraryManager.library, {
   web_audio_stop: function () {
     WimboPage.wanted = null;
     WimboPage.silence();
+    WimboPage.rest();
   },
   web_audio_playing__deps: ['$WimboPage'],
   web_audio_playing: function () {
@@ -184,6 +216,7 @@ mergeInto(LibraryManager.library, {
     WimboPage.silence();
     // A game started again makes its sounds anew, perhaps at the same addresses.
     WimboPage.buffers = new Map();
+    clearTimeout(WimboPage.resting);
     if (WimboPage.audio && WimboPage.audio.state === 'running') WimboPage.audio.suspend();
   }
 });

@@ -28,7 +28,7 @@ export async function newGameContext(browser, options = {}) {
 }
 
 // The calls a page makes on Web Audio, in order, in window.__audioCalls:
-// {call: 'context' | 'resume' | 'start' | 'stop' | 'disconnect', node, loop, duration, state, at}
+// {call: 'context' | 'resume' | 'suspend' | 'start' | 'stop' | 'disconnect', node, loop, duration, state, at}
 // (node numbers the source node the call was made on).
 // Installed before the page's own scripts run.
 export function observeWebAudio() {
@@ -57,12 +57,18 @@ export function observeWebAudio() {
         Watched.prototype = Original.prototype;
         Object.defineProperty(window, name, { value: Watched, configurable: true, writable: true });
     }
-    const base = window.BaseAudioContext?.prototype ?? window.AudioContext?.prototype;
-    const resume = base.resume;
-    base.resume = function (...args) {
-        note('resume', null, this);
-        return resume.apply(this, args);
-    };
+    // NOTE: Chromium has resume on BaseAudioContext and suspend on AudioContext:
+    // each is watched where it is defined, under anything that overrides it.
+    for (const call of ['resume', 'suspend']) {
+        let owner = window.AudioContext?.prototype;
+        while (owner && !Object.prototype.hasOwnProperty.call(owner, call)) owner = Object.getPrototypeOf(owner);
+        if (!owner) continue;
+        const original = owner[call];
+        owner[call] = function (...args) {
+            note(call, null, this);
+            return original.apply(this, args);
+        };
+    }
     // NOTE: a buffer source has start of its own (with an offset), over the
     // scheduled source's.
     for (const source of [window.AudioScheduledSourceNode.prototype, window.AudioBufferSourceNode.prototype]) {

@@ -1,6 +1,8 @@
 // The sounds, watched on the page's Web Audio calls: nothing sounds before the
 // player's first key, the loop starts on Enter, and it stops when the match is
-// lost (the losing jingle follows once) or when Esc ends the game.
+// lost (the losing jingle follows once) or when Esc ends the game. Silent for a
+// while, the sound output rests (a running one costs the browser a few percent
+// of a core), and the next sound wakes it.
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { openGame, readyPicture, layoutGeometry, waitForFrame, waitForCanvas } from '../lib/game.mjs';
@@ -23,7 +25,8 @@ async function runningLoop(page, enterAt) {
 
 export const tests = [
     {
-        name: 'the loop starts on Enter and stops when the match is lost, and the losing jingle sounds once',
+        name: 'the loop starts on Enter and stops when the match is lost, the losing jingle sounds once, ' +
+            'the sound output rests after it and wakes for the next match',
         async run(t) {
             const ready = await readyPicture(t, monitor);
             const geometry = layoutGeometry(ready);
@@ -48,14 +51,22 @@ export const tests = [
             if (!woke && !calls.some((c) => c.call === 'context' && c.state === 'running'))
                 throw new Error('no audio context was made or resumed on the key');
             await waitForCanvas(page, (p) => samePicture(p, lostLook, { only: geometry.banner }), 'the YOU LOSE banner');
-            const after = await waitFor(async () => {
+            const { after, jingle } = await waitFor(async () => {
                 const all = await audioCalls(page);
                 const stopped = all.find((c) => c.node === loop.node && (c.call === 'stop' || c.call === 'disconnect'));
-                const jingle = stopped && all.find((c) => c.call === 'start' && c.loop === false && c.at >= stopped.at);
-                return jingle ? all : null;
+                const played = stopped && all.find((c) => c.call === 'start' && c.loop === false && c.at >= stopped.at);
+                return played ? { after: all, jingle: played } : null;
             }, 'the loop to stop and the losing jingle to start');
             const loops = after.filter((c) => c.call === 'start' && c.loop === true);
             if (loops.length !== 1) throw new Error(`the loop started ${loops.length} times in one match`);
+
+            await waitFor(async () => (await audioCalls(page)).find((c) => c.call === 'suspend' && c.at > jingle.at),
+                'the sound output to rest once the jingle has ended');
+            const againAt = await page.evaluate(() => performance.now());
+            await page.keyboard.press('Enter');
+            await runningLoop(page, againAt);
+            await waitFor(async () => (await audioCalls(page)).find((c) => c.call === 'resume' && c.at >= againAt),
+                'the sound output to wake for the next match');
         },
     },
     {
