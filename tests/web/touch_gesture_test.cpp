@@ -67,3 +67,22 @@ TEST(TouchGesture, SwipesTurnAndTapsAreEnter) {
     };
     for (const auto& c : cases) EXPECT_EQ(play(c.steps), c.keys) << c.name;
 }
+
+// A double-click soon after a touch is the player's taps; any other asks for
+// fullscreen, one in the page's first second too (seen: a mouse's double-click
+// right after the Ready frame came was taken for taps that never were).
+TEST(DoubleClickFromTaps, OnlySoonAfterATouch) {
+    const struct {
+        double last_touch_ms, now_ms;
+        bool from_taps;
+    } cases[] = {
+        { 0, 400, false },       // no touch yet, early in the page's life
+        { 0, 60000, false },     // no touch yet
+        { 5000, 5300, true },    // the second tap
+        { 5000, 5999, true },
+        { 5000, 6000, false },   // a second after the touch
+        { 5000, 90000, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(double_click_from_taps(c.last_touch_ms, c.now_ms), c.from_taps) << c.last_touch_ms << " " << c.now_ms;
+}

@@ -75,12 +75,9 @@ EM_BOOL fullscreen_changed(int type, const EmscriptenFullscreenChangeEvent* e, v
     return viewport_changed(type, e, data);
 }
 
-// Taps in quick succession make a double-click too; those are the game's taps.
-constexpr double touch_clicks_ms = 1000.0;
-
 EM_BOOL double_clicked(int, const EmscriptenMouseEvent*, void* data) {
     WebWindow* r = listening(data);
-    if (!r || emscripten_get_now() - r->last_touch_ms < touch_clicks_ms) return EM_FALSE;
+    if (!r || double_click_from_taps(r->last_touch_ms, emscripten_get_now())) return EM_FALSE;
     window_fullscreen_request(r->owner, false);
     web_after_event(r);
     return EM_TRUE;

@@ -45,3 +45,7 @@ TouchResult touch_ended(TouchTracker* t, int32_t finger, double x, double y) {
 }
 
 void touch_cancelled(TouchTracker* t) { *t = TouchTracker{}; }
+
+bool double_click_from_taps(double last_touch_ms, double now_ms) {
+    return last_touch_ms > 0 && now_ms - last_touch_ms < touch_clicks_ms;
+}

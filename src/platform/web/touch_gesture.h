@@ -35,3 +35,10 @@ TouchResult touch_moved(TouchTracker* t, int32_t finger, double x, double y);
 TouchResult touch_ended(TouchTracker* t, int32_t finger, double x, double y);
 // The system took the touch away (a call, a gesture of its own): nothing happens.
 void touch_cancelled(TouchTracker* t);
+
+// Taps in quick succession make a double-click too; those are the game's taps,
+// not a request for fullscreen.
+constexpr double touch_clicks_ms = 1000.0;
+// Whether a double-click at now_ms comes from taps, given when a finger last
+// came, moved or went (0 before any: the page's clock starts at 0 too).
+bool double_click_from_taps(double last_touch_ms, double now_ms);
