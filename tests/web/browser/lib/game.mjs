@@ -28,12 +28,13 @@ export function pausedPicture(t, monitor, stage = 1) {
     return labShot(t.native, ['--monitor', monitor, '--stage', String(stage), '--steps', '1', '--pause']);
 }
 
-// Reads the canvas until wanted(picture) holds; returns that picture.
-export async function waitForCanvas(page, wanted, what, seconds) {
+// Reads the canvas (only rows [top, count] when given) until wanted(picture)
+// holds; returns that picture.
+export async function waitForCanvas(page, wanted, what, seconds, rows = null) {
     let last = null;
     try {
         return await waitFor(async () => {
-            last = await readCanvas(page);
+            last = await readCanvas(page, 'canvas', rows);
             return last && wanted(last) ? last : null;
         }, what, seconds);
     } catch (e) {

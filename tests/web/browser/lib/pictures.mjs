@@ -9,9 +9,11 @@ export function makePicture(width, height) {
 
 // The page's game canvas as drawn (or a canvas the page keeps in a window
 // property, 'window.NAME'): copied through a 2D canvas of its own size so that any
-// kind of context the page uses reads back the same way.
-export async function readCanvas(page, selector = 'canvas') {
-    const got = await page.evaluate((sel) => {
+// kind of context the page uses reads back the same way. With rows ([top, count])
+// only those rows are read (the others are left black): a check of a few rows,
+// read back as often as it is made, stays quick on a loaded machine.
+export async function readCanvas(page, selector = 'canvas', rows = null) {
+    const got = await page.evaluate(([sel, band]) => {
         const c = sel.startsWith('window.') ? window[sel.slice(7)] : document.querySelector(sel);
         if (!c || c.width === 0 || c.height === 0) return null;
         const copy = document.createElement('canvas');
@@ -19,17 +21,19 @@ export async function readCanvas(page, selector = 'canvas') {
         copy.height = c.height;
         const ctx = copy.getContext('2d', { willReadFrequently: true });
         ctx.drawImage(c, 0, 0);
-        const bytes = ctx.getImageData(0, 0, c.width, c.height).data;
+        const top = band ? Math.max(0, Math.min(c.height, band[0])) : 0;
+        const count = band ? Math.max(0, Math.min(c.height - top, band[1])) : c.height;
+        const bytes = count > 0 ? ctx.getImageData(0, top, c.width, count).data : new Uint8ClampedArray(0);
         let text = '';
         const chunk = 0x8000;
         for (let i = 0; i < bytes.length; i += chunk)
             text += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
-        return { width: c.width, height: c.height, rgba: btoa(text) };
-    }, selector);
+        return { width: c.width, height: c.height, top, rgba: btoa(text) };
+    }, [selector, rows]);
     if (!got) return null;
     const rgba = Buffer.from(got.rgba, 'base64');
     const p = makePicture(got.width, got.height);
-    for (let i = 0, j = 0; i < p.pixels.length; i++, j += 4)
+    for (let i = got.top * got.width, j = 0; j < rgba.length; i++, j += 4)
         p.pixels[i] = (rgba[j] << 16) | (rgba[j + 1] << 8) | rgba[j + 2];
     return p;
 }

@@ -1,8 +1,7 @@
 // A gamepad in the standard mapping, scripted in the page's Gamepad API: plugged
 // in while the game runs, its south button starts the match and its d-pad or left
 // stick turns the goat at a crossing.
-import { openGame, readyPicture, layoutGeometry, waitForFrame, waitUntilStepped, waitForCanvas,
-    trailColumnsAtRow } from '../lib/game.mjs';
+import { openGame, readyPicture, layoutGeometry, waitForFrame, waitForCanvas, trailColumnsAtRow } from '../lib/game.mjs';
 import { labTrace } from '../lib/native.mjs';
 import { scriptGamepads } from '../lib/browser.mjs';
 import { waitFor } from '../lib/wait.mjs';
@@ -36,7 +35,10 @@ export const tests = downs.map(([how, down]) => ({
         await gameReadsAgain(page, 'the game to read the pad it found');
         await gameReadsAgain(page, 'the game to read the pad once more');
         await page.evaluate((i) => window.__pads.set(i, { buttons: [0] }), pad);
-        await waitUntilStepped(page, ready, geometry, 'the goats to run after the south button');
+        // The turn follows the game's next read of the pad, which has started
+        // the match: waiting for the canvas to show the goats running first
+        // would let a loaded machine's readbacks last until the goat met a trail.
+        await gameReadsAgain(page, 'the game to read the south button');
         await page.evaluate(([i, d]) => window.__pads.set(i, d), [pad, down]);
         const turned = await waitForCanvas(page, (p) => trailColumnsAtRow(p, geometry, first.py + 15).length > 0,
             `the goat to run down after ${how}`);

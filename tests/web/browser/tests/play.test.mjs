@@ -11,7 +11,9 @@ import { waitFor } from '../lib/wait.mjs';
 const monitor = '1920x1080';
 
 // NOTE: without turns the player's goat meets the wall some 11 seconds into the
-// match: every check here starts the match in the same breath as what it looks at.
+// match: every check here starts the match in the same breath as what it looks
+// at, and a key that must come while the goats run follows a reading of a few
+// rows at most (a whole canvas read back may take seconds on a loaded machine).
 async function readyGame(t, options = {}) {
     const ready = await readyPicture(t, monitor);
     const geometry = layoutGeometry(ready);
@@ -36,9 +38,9 @@ export const tests = [
     {
         name: 'Enter starts the match, P pauses it and P resumes it',
         async run(t) {
-            const { page, ready, geometry, pausedLook } = await readyGame(t);
+            const { page, geometry, pausedLook } = await readyGame(t);
+            // Only a running match pauses: the PAUSED banner shows that Enter started it.
             await page.keyboard.press('Enter');
-            await waitUntilStepped(page, ready, geometry, 'the goats to run after Enter');
             await page.keyboard.press('p');
             const paused = await waitUntilPaused(page, pausedLook, geometry, 'P to pause');
             await page.keyboard.press('p');
@@ -50,6 +52,7 @@ export const tests = [
         async run(t) {
             const { page, geometry, pausedLook } = await readyGame(t, { scripts: [keepCanvasAtArrowDown] });
             const { startY, head } = await headReader(t, geometry);
+            const goatRows = [geometry.arenaTop + startY, 16];  // the goat's row and the turn's, 15 below
             await page.keyboard.press('Enter');
             await page.keyboard.press('p');
             let paused = await waitUntilPaused(page, pausedLook, geometry, 'P to pause');
@@ -58,7 +61,8 @@ export const tests = [
             await page.keyboard.press('ArrowDown');
             await page.evaluate(() => { window.__atArrowDown = undefined; });
             await page.keyboard.press('p');
-            await waitForCanvas(page, (p) => head(p) >= first + 25, 'the goat to run on after the resume');
+            await waitForCanvas(page, (p) => head(p) >= first + 25, 'the goat to run on after the resume', undefined,
+                goatRows);
             await page.keyboard.press('p');
             paused = await waitUntilPaused(page, pausedLook, geometry, 'P to pause again');
             if (trailColumnsAtRow(paused, geometry, startY + 15).length)
