@@ -17,6 +17,7 @@ add_library(wimbo-platform-files STATIC
   ${CMAKE_SOURCE_DIR}/src/platform/posix/folder_listing_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/worker_thread_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/libjpeg/jpeg_libjpeg.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/posix/regular_file_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
 target_link_libraries(wimbo-platform-files PUBLIC PkgConfig::SDL2 PkgConfig::LIBJPEG Threads::Threads)
@@ -79,7 +80,7 @@ if(WIMBO_FUZZ)
   # The stage pictures' decoder; wimbo-jpeg-seeds writes a starting corpus of
   # well-formed pictures of every kind the decoder handles.
   add_executable(wimbo-jpeg-fuzz fuzz/jpeg_fuzz.cpp src/platform/libjpeg/jpeg_libjpeg.cpp
-                 src/platform/jpeg_limits/jpeg_limits.cpp src/platform/resample/area_average.cpp)
+                 src/platform/posix/regular_file_posix.cpp src/platform/jpeg_limits/jpeg_limits.cpp src/platform/resample/area_average.cpp)
   target_include_directories(wimbo-jpeg-fuzz PRIVATE src)
   target_compile_options(wimbo-jpeg-fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(wimbo-jpeg-fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -74,6 +74,8 @@ struct JpegWork {
 bool jpeg_frame_within_limits(const JpegFrameClaims& frame, JpegWork* work);
 // Counts one scan; false when the picture's scans walk or hold more than allowed.
 bool jpeg_scan_within_limits(const JpegFrameClaims& frame, const JpegScanClaims& scan, JpegWork* work);
+// Whether a decode to w x h into rows out_stride pixels apart may be asked for.
+bool jpeg_decode_size_allowed(int32_t w, int32_t h, int64_t out_stride);
 
 // Opens a regular file and reads its header. False (and nothing open) when the
 // file is missing, not a regular file, not a JPEG this decoder handles

@@ -49,6 +49,16 @@ protected:
         return "";
     }
     WatchedWindow watched(const std::string& window) { return WatchedWindow{ env, window }; }
+    // Another program's window to give the focus to: its id, or "" when none showed.
+    std::string start_clock() {
+        if (!start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env)) return "";
+        std::string clock;
+        for (int attempt = 0; attempt < 100 && clock.empty(); attempt++) {
+            clock = xdotool({ "search", "--onlyvisible", "--class", "xclock" });
+            if (clock.empty()) usleep(100000);
+        }
+        return clock.substr(0, clock.find('\n'));
+    }
     bool game_running() {
         int status = 0;
         return game.pid > 0 && waitpid(game.pid, &status, WNOHANG) == 0;
@@ -175,13 +185,7 @@ TEST_F(WindowDesktop, KeysHeldBeforeTheWindowHadTheFocusAreNoPresses) {
         << "a press made in the window starts the match";
 
     // Esc pressed in another window and still held when the game gets the focus back.
-    ASSERT_TRUE(start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env));
-    std::string clock;
-    for (int attempt = 0; attempt < 100 && clock.empty(); attempt++) {
-        clock = xdotool({ "search", "--onlyvisible", "--class", "xclock" });
-        if (clock.empty()) usleep(100000);
-    }
-    clock = clock.substr(0, clock.find('\n'));
+    const std::string clock = start_clock();
     ASSERT_FALSE(clock.empty());
     xdotool({ "windowfocus", "--sync", clock });
     xdotool({ "keydown", "Escape" });
@@ -207,13 +211,7 @@ TEST_F(WindowDesktop, AKeyPressedAsTheFocusComesIsAPress) {
     ASSERT_TRUE(start_background(&game, WIMBO_DASH_PATH, {}, env));
     const std::string window = find_game_window(full_hd_layout);
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, env));
-    std::string clock;
-    for (int attempt = 0; attempt < 100 && clock.empty(); attempt++) {
-        clock = xdotool({ "search", "--onlyvisible", "--class", "xclock" });
-        if (clock.empty()) usleep(100000);
-    }
-    clock = clock.substr(0, clock.find('\n'));
+    const std::string clock = start_clock();
     ASSERT_FALSE(clock.empty());
     xdotool({ "windowfocus", "--sync", clock });
     ASSERT_EQ(kill(game.pid, SIGSTOP), 0);

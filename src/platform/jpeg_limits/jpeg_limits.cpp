@@ -69,3 +69,7 @@ bool jpeg_scan_within_limits(const JpegFrameClaims& f, const JpegScanClaims& s, 
     return work->blocks <= jpeg_max_held_blocks && work->walked_blocks <= jpeg_max_walked_blocks &&
            work->walked_blocks <= jpeg_max_block_walks * work->blocks;
 }
+
+bool jpeg_decode_size_allowed(int32_t w, int32_t h, int64_t out_stride) {
+    return w >= 1 && h >= 1 && w <= jpeg_max_decoded_side && h <= jpeg_max_decoded_side && out_stride >= w;
+}

@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <jpeglib.h>
 #include <jerror.h>
+#include "platform/posix/regular_file.h"
 #include "platform/resample/area_average.h"
 
 // NOTE: libjpeg reports a fatal error by calling error_exit, which must not
@@ -216,15 +215,8 @@ bool open_jpeg_file(JpegPicture* picture, const char* path) {
     picture->decoder = nullptr;
     picture->width = 0;
     picture->height = 0;
-    // Non-blocking, so that a FIFO put in place of a picture cannot stall the game.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    return open_decoder(picture, fd, nullptr, 0);
+    const int fd = open_regular_file(path);
+    return fd >= 0 && open_decoder(picture, fd, nullptr, 0);
 }
 
 bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
@@ -300,9 +292,7 @@ static bool decode_rows(JpegDecoder* d, int32_t w, int32_t h, uint32_t* out, int
 bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* out, int64_t out_stride,
                         const std::atomic<bool>* stop) {
     JpegDecoder* d = picture->decoder;
-    if (!d || d->decoded || w < 1 || h < 1 || w > jpeg_max_decoded_side || h > jpeg_max_decoded_side ||
-        out_stride < w)
-        return false;
+    if (!d || d->decoded || !jpeg_decode_size_allowed(w, h, out_stride)) return false;
     d->decoded = true;
     d->stop = stop;
     const bool decoded = decode_rows(d, w, h, out, out_stride);

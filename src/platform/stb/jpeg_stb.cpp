@@ -4,9 +4,8 @@
 // a time into the area average every decoder shares.
 #include "platform/jpeg.h"
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#include "platform/posix/regular_file.h"
 #include "platform/resample/area_average.h"
 #include "platform/stb/jpeg_source.h"
 
@@ -367,15 +366,8 @@ bool resample_rows(JpegDecoder* d, int32_t w, int32_t h, uint32_t* out, int64_t 
 
 bool open_jpeg_file(JpegPicture* picture, const char* path) {
     *picture = JpegPicture{ nullptr, 0, 0 };
-    // Non-blocking, so that a FIFO put in place of a picture cannot stall the game.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    return open_decoder(picture, fd, nullptr, 0);
+    const int fd = open_regular_file(path);
+    return fd >= 0 && open_decoder(picture, fd, nullptr, 0);
 }
 
 bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
@@ -396,9 +388,7 @@ bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
 bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* out, int64_t out_stride,
                         const std::atomic<bool>* stop) {
     JpegDecoder* d = picture->decoder;
-    if (!d || d->decoded || w < 1 || h < 1 || w > jpeg_max_decoded_side || h > jpeg_max_decoded_side ||
-        out_stride < w)
-        return false;
+    if (!d || d->decoded || !jpeg_decode_size_allowed(w, h, out_stride)) return false;
     d->decoded = true;
     // stb decodes at the picture's own size only.
     if (picture->width > static_cast<uint32_t>(jpeg_max_decoded_side) ||

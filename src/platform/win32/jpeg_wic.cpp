@@ -147,9 +147,7 @@ static void bgrx_to_rgb(uint8_t* row, int32_t width) {
 bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* out, int64_t out_stride,
                         const std::atomic<bool>* stop) {
     JpegDecoder* d = picture->decoder;
-    if (!d || d->decoded || w < 1 || h < 1 || w > jpeg_max_decoded_side || h > jpeg_max_decoded_side ||
-        out_stride < w)
-        return false;
+    if (!d || d->decoded || !jpeg_decode_size_allowed(w, h, out_stride)) return false;
     d->decoded = true;
     const int32_t sw = static_cast<int32_t>(picture->width);
     const int32_t sh = static_cast<int32_t>(picture->height);
