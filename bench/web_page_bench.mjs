@@ -65,8 +65,13 @@ function browserRunNs() {
     return { ns, byKind };
 }
 
-// The browser's share of one core over seconds, in all and by kind of process.
+// The browser's share of one core over seconds, in all and by kind of process,
+// once a state has settled: a page's first seconds compile, cache and start
+// the browser's threads (a blank page's took 30 to 40 % of a core here), and the
+// game puts its sound output to rest 2 s after the last sound.
+const settle_s = 5;
 async function cpuShare() {
+    await sleep(settle_s * 1000);
     const n0 = browserRunNs(), t0 = process.hrtime.bigint();
     await sleep(seconds * 1000);
     const n1 = browserRunNs(), t1 = process.hrtime.bigint();
@@ -110,16 +115,20 @@ try {
     await cdp.send('Performance.enable');
     const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
     // Running: a match lasts some 11 s without turns, so each sample is a new match.
-    const running = [], perTick = [];
+    const running = [], perTick = [], runningKinds = {};
+    let runningNs = 0;
     for (let done = 0; done < seconds;) {
         const span = Math.min(5, seconds - done);
         await page.keyboard.press('r');
         await page.keyboard.press('Enter');
         const before = await canvasSum(page);
         await waitFor(async () => (await canvasSum(page)) !== before, 'the match to run');
-        const m0 = await task(), n0 = browserRunNs().ns, t0 = process.hrtime.bigint();
+        const m0 = await task(), r0 = browserRunNs(), t0 = process.hrtime.bigint();
         await sleep(span * 1000);
-        const m1 = await task(), n1 = browserRunNs().ns, t1 = process.hrtime.bigint();
+        const m1 = await task(), r1 = browserRunNs(), t1 = process.hrtime.bigint();
+        const n0 = r0.ns, n1 = r1.ns;
+        for (const k of Object.keys(r1.byKind)) runningKinds[k] = (runningKinds[k] ?? 0) + r1.byKind[k] - (r0.byKind[k] ?? 0);
+        runningNs += Number(t1 - t0);
         const wall = Number(t1 - t0) / 1e9;
         running.push({ share: (100 * (n1 - n0)) / Number(t1 - t0), seconds: span });
         perTick.push(((m1 - m0) * 1000) / (wall * 100));
@@ -135,13 +144,33 @@ try {
     await (await blankContext.newPage()).goto('about:blank');
     const blank = await cpuShare();
     await blankContext.close();
+    // The second yardstick: the least any animation costs in this browser, a
+    // canvas of the game's size with one pixel changed on every animation frame.
+    const pulseContext = await browser.newContext({ viewport });
+    const pulsePage = await pulseContext.newPage();
+    await pulsePage.setContent('<canvas id="c" width="1389" height="994"></canvas>');
+    await pulsePage.evaluate(() => {
+        const g = document.getElementById('c').getContext('2d', { alpha: false });
+        const dot = new ImageData(1, 1);
+        const frame = (t) => {
+            dot.data[0] = t & 255;
+            dot.data[3] = 255;
+            g.putImageData(dot, 0, 0);
+            requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+    });
+    const pulse = await cpuShare();
+    await pulseContext.close();
 
     const mean = (v) => v.reduce((a, b) => a + b, 0) / v.length;
     const share = mean(running.map((r) => r.share));
     console.log(`main-thread time while running: ${mean(perTick).toFixed(3)} ms per 10 ms tick`);
     console.log(`browser's processes, share of one core (${seconds} s each):`);
     console.log(`  blank page ${blank.share.toFixed(2)} % (${blank.kinds})`);
-    console.log(`  running    ${share.toFixed(2)} %, ${(share - blank.share).toFixed(2)} % over the blank page`);
+    console.log(`  one pixel an animation frame ${pulse.share.toFixed(2)} % (${pulse.kinds})`);
+    const kinds = Object.keys(runningKinds).map((k) => `${k} ${((100 * runningKinds[k]) / runningNs).toFixed(2)}`).join(', ');
+    console.log(`  running    ${share.toFixed(2)} %, ${(share - blank.share).toFixed(2)} % over the blank page (${kinds})`);
     console.log(`  Ready      ${ready.share.toFixed(2)} %, ${(ready.share - blank.share).toFixed(2)} % over (${ready.kinds})`);
     console.log(`  paused     ${paused.share.toFixed(2)} %, ${(paused.share - blank.share).toFixed(2)} % over (${paused.kinds})`);
 } finally {
