@@ -3,7 +3,6 @@
 // backdrop is ready, on its way, for another stage or never asked for.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -188,34 +187,35 @@ static size_t address_space_bytes() {
     return read ? pages * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Starts a prefetch with room for the backdrop buffer and none for a thread's
+// stack of megabytes; ends the process: 0 when no thread started and nothing
+// was kept, 1 when a thread started anyway (the limit too loose), 2 when memory
+// was kept, 3 when no limit could be set.
+[[noreturn]] void start_with_no_room_for_a_thread(const Arena& arena, const PictureCatalogue& catalogue) {
+    const size_t used = address_space_bytes();
+    const rlimit tight = { used + 3 * arena_cells(arena) * sizeof(uint32_t), RLIM_INFINITY };
+    if (used == 0 || setrlimit(RLIMIT_AS, &tight) != 0) _exit(3);
+    PicturePrefetch refused{};
+    const bool started = start_picture_prefetch(&refused, arena, &catalogue);
+    const bool clean = !refused.running && refused.pixels == nullptr;
+    stop_picture_prefetch(&refused);
+    _exit(started ? 1 : clean ? 0 : 2);
+}
+
 // A machine out of threads (here: no address space left for a thread's stack)
 // leaves the game without the prefetch, composing every stage on the spot; it
 // must never end the program.
 TEST_F(PicturePrefetchTest, AThreadRefusedLeavesItOffAndEndsNothing) {
     put("a.jpg", encode_jpeg(gradient(400, 300, 8), 400, 300, JpegKind::Baseline, 90));
     put("b.jpg", encode_jpeg(gradient(400, 300, 9), 400, 300, JpegKind::Baseline, 90));
-    // Forked before any worker runs here: a child reuses the stacks of its
-    // parent's other threads for threads of its own.
     Scenery listed{};
     scan_pictures(&listed.catalogue, folder.c_str());
-    const size_t used = address_space_bytes();
-    ASSERT_GT(used, 0u);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Room for the backdrop buffer, none for a thread's stack of megabytes.
-        const rlimit tight = { used + 3 * arena_cells(arena) * sizeof(uint32_t), RLIM_INFINITY };
-        if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(3);
-        PicturePrefetch refused{};
-        const bool started = start_picture_prefetch(&refused, arena, &listed.catalogue);
-        const bool clean = !refused.running && refused.pixels == nullptr;
-        stop_picture_prefetch(&refused);
-        _exit(started ? 1 : clean ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the refused thread ended the process with signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a thread started anyway (limit too loose), 2: memory kept, 3: no limit";
+    // NOTE: in a process started afresh: a forked one keeps the stacks that
+    // other tests' threads left behind, and a new thread takes one of those
+    // without asking for address space.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(start_with_no_room_for_a_thread(arena, listed.catalogue), testing::ExitedWithCode(0), "")
+        << "1: a thread started anyway (limit too loose), 2: memory kept, 3: no limit";
     release_pictures(&listed);
     // The game's side: the stages still show their pictures, composed on the spot.
     open_sides();
