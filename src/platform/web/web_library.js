@@ -84,7 +84,10 @@ mergeInto(LibraryManager.library, {
       var buffer = WimboPage.buffers.get(w.wav);
       if (!buffer) {
         buffer = WimboPage.decode(w.wav, w.bytes);
-        if (!buffer) return;
+        if (!buffer) {
+          WimboPage.rest();  // nothing sounds after all
+          return;
+        }
         WimboPage.buffers.set(w.wav, buffer);
       }
       WimboPage.wake();
