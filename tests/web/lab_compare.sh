@@ -120,16 +120,12 @@ shot)
     result "a refused shot leaves no file behind" $? "($(ls -A "$work/place" | tr '\n' ' '))"
     ;;
 golden)
-    # The golden frames of every screen (as tests/process/golden_frames_test.cpp
-    # draws them): size, generator state of the draw and of the win matches,
-    # steps to the drawn screen.
+    # The golden frames of every screen, as the native suite draws them.
     golden="$here/../golden"
-    for monitor in "640x400 7 244 2640" "1024x768 21 66 2670"; do
-        read -r size draw_rng win_rng drawn_steps <<<"$monitor"
-        draw="--rng $draw_rng --turns $golden/draw-turns.txt"
-        screens=("ready:--ready" "running:$draw --steps 600" "paused:$draw --steps 600 --pause"
-                 "won:--rng $win_rng --turns $golden/win-turns.txt --steps 5000" "lost:$draw --steps 5000"
-                 "drawn:$draw --steps $drawn_steps --continue")
+    # shellcheck source=../golden/screens.sh
+    . "$golden/screens.sh"
+    for monitor in "${golden_monitors[@]}"; do
+        golden_screens "$monitor" "$golden"
         for screen in "${screens[@]}"; do
             name="${screen%%:*}-$size"
             # shellcheck disable=SC2086 # the options are words

@@ -186,16 +186,13 @@ result "lab shot and sounds replace older files whole; a refused picture leaves 
     "(exits $replaced $sounds_again $refused; files: $left; $(tr -d '\r' <"$work/replace.log"))"
 
 # The golden frames (tests/golden) of every screen, drawn by the Windows lab:
-# the same bytes. Each monitor: size, generator state of the draw and of the win
-# matches, steps to the drawn screen (as in tests/process/golden_frames_test.cpp).
+# the same bytes.
 golden="$here/../golden"
 golden_win=$(win_path "$golden")
-for monitor in "640x400 7 244 2640" "1024x768 21 66 2670"; do
-    read -r size draw_rng win_rng drawn_steps <<<"$monitor"
-    draw="--rng $draw_rng --turns $golden_win\\draw-turns.txt"
-    screens=("ready:--ready" "running:$draw --steps 600" "paused:$draw --steps 600 --pause"
-             "won:--rng $win_rng --turns $golden_win\\win-turns.txt --steps 5000" "lost:$draw --steps 5000"
-             "drawn:$draw --steps $drawn_steps --continue")
+# shellcheck source=../golden/screens.sh
+. "$golden/screens.sh"
+for monitor in "${golden_monitors[@]}"; do
+    golden_screens "$monitor" "$golden_win" '\'
     same=0
     for screen in "${screens[@]}"; do
         name="${screen%%:*}-$size"
