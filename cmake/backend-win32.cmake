@@ -26,7 +26,8 @@ add_library(wimbo-platform-window STATIC
   ${WIMBO_WIN32}/window_win32.cpp
   ${WIMBO_WIN32}/keys_win32.cpp
   ${WIMBO_WIN32}/audio_win32.cpp
-  ${WIMBO_WIN32}/joystick_win32.cpp)
+  ${WIMBO_WIN32}/joystick_win32.cpp
+  ${WIMBO_WIN32}/joystick_winmm.cpp)
 target_link_libraries(wimbo-platform-window PUBLIC user32 gdi32 winmm ole32)
 
 # Unicode file names in the C runtime too, and no min/max macros from windows.h.
@@ -47,7 +48,7 @@ if(TARGET wimbo-tests)
   add_executable(wimbo-win32-tests
     tests/win32/keys_win32_test.cpp tests/win32/files_win32_test.cpp
     tests/win32/jpeg_wic_test.cpp tests/win32/services_win32_test.cpp tests/win32/resources_win32_test.cpp
-    tests/win32/name_order_win32_test.cpp tests/support/jpeg_bombs.cpp)
+    tests/win32/name_order_win32_test.cpp tests/win32/joystick_winmm_test.cpp tests/support/jpeg_bombs.cpp)
   target_include_directories(wimbo-win32-tests PRIVATE tests)
   target_link_libraries(wimbo-win32-tests PRIVATE wimbo-game wimbo-platform-window wimbo-platform-files version
                         GTest::gtest GTest::gtest_main)

@@ -16,11 +16,11 @@ namespace {
 constexpr MonitorInfo monitor = { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 } };
 constexpr uint32_t tick_ms = 10;
 // A stick with a hat, its axes centred.
-constexpr JoystickCaps hat_stick = { "Null Stick", 4, 0, 65535, 0, 65535, joycaps_haspov };
-constexpr JoystickReading centred = { 32767, 32767, 0, hat_centred };
+constexpr JoystickCaps hat_stick = { "Null Stick", 4, true, true, true };
+constexpr JoystickReading centred = { 0.0, 0.0, 0, 0 };
 
-JoystickReading with_buttons(uint32_t buttons) { return JoystickReading{ 32767, 32767, buttons, hat_centred }; }
-JoystickReading with_hat(uint32_t pov) { return JoystickReading{ 32767, 32767, 0, pov }; }
+JoystickReading with_buttons(uint32_t buttons) { return JoystickReading{ 0.0, 0.0, buttons, 0 }; }
+JoystickReading with_hat(uint32_t bits) { return JoystickReading{ 0.0, 0.0, 0, bits }; }
 
 class GameHandlers : public testing::Test {
 protected:
@@ -194,7 +194,7 @@ TEST_F(GameHandlers, EachEndingPlaysItsSoundAndEnterGoesOn) {
             for (int32_t n = 1; n <= 20; n++) {
                 const int32_t x = g.x + (g.heading == Right ? n : g.heading == Left ? -n : 0);
                 const int32_t y = g.y + (g.heading == Down ? n : g.heading == Up ? -n : 0);
-                if (x >= 0 && x <= a.width && y >= 0 && y <= a.height) a.occupancy[static_cast<size_t>(y) * a.stride + x] = 0;
+                if (x >= 0 && x <= a.width && y >= 0 && y <= a.height) a.occupancy[static_cast<size_t>(y) * a.stride + x] = Free;
             }
         };
         if (c.player_has_room) free_ahead(p);
@@ -286,7 +286,7 @@ TEST_F(GameHandlers, HatTurnsThePlayerOnceUntilItChanges) {
     ASSERT_TRUE(joystick_found());
     null_key_down(Key::Enter, false);
     null_pass_time(50);
-    null_move_joystick(0, with_hat(18000));  // down
+    null_move_joystick(0, with_hat(hat_down));
     null_pass_time(tick_ms);
     EXPECT_EQ(player().pending_turn, Down);
     EXPECT_TRUE(pass_until([&] { return player().heading == Down; }, 200));
@@ -295,13 +295,13 @@ TEST_F(GameHandlers, HatTurnsThePlayerOnceUntilItChanges) {
     EXPECT_TRUE(pass_until([&] { return player().heading == Right; }, 200));
     null_pass_time(300);
     EXPECT_EQ(player().heading, Right);
-    null_move_joystick(0, with_hat(0));  // up: a change
+    null_move_joystick(0, with_hat(hat_up));  // a change
     EXPECT_TRUE(pass_until([&] { return player().heading == Up; }, 200));
 }
 
 TEST_F(GameHandlers, StickHeldAcrossTheStartTurnsOnlyOnceItChanges) {
-    const JoystickCaps hatless = { "Null Stick", 2, 0, 65535, 0, 65535, 0 };
-    const JoystickReading stick_down = { 32767, 65535, 0, hat_centred };
+    const JoystickCaps hatless = { "Null Stick", 2, true, true, false };
+    const JoystickReading stick_down = { 0.0, 1.0, 0, 0 };
     start();
     null_plug_joystick(0, hatless);
     ASSERT_TRUE(joystick_found());
