@@ -2,7 +2,7 @@
 // become match operations.
 #include "input/controls.h"
 
-void request_turn(Match& m, int32_t h) {
+void request_turn(Match& m, Heading h) {
     if (m.state == Running) queue_turn(m, h);
 }
 

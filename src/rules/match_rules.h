@@ -40,7 +40,7 @@ void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms);
 // Running -> Paused, sound stopped.
 void pause_match(Match& m, MatchEvents* events);
 // Queues the player's turn h when it is a heading perpendicular to its heading.
-void queue_turn(Match& m, int32_t h);
+void queue_turn(Match& m, Heading h);
 // One step of both goats.
 void step_match(Arena& a, Match& m, MatchEvents* events);
 

@@ -57,7 +57,7 @@ TEST(GoatFigureBox, HoldsEveryPixelTheFigureFills) {
         EXPECT_LE(box.right - seen.right, 1) << "heading " << c.heading;
         EXPECT_LE(box.bottom - seen.bottom, 1) << "heading " << c.heading;
     }
-    const Rect none = goat_figure_box(10, 10, 7);
+    const Rect none = goat_figure_box(10, 10, static_cast<Heading>(7));
     EXPECT_TRUE(none.left >= none.right || none.top >= none.bottom);
 }
 
@@ -195,17 +195,17 @@ protected:
         Match& m = lab.match;
         const Goat& p = m.goats[player_goat];
         const uint32_t r = next_random();
-        if ((r & 31) == 0) queue_turn(m, int32_t(r >> 8) % 4);
+        if ((r & 31) == 0) queue_turn(m, static_cast<Heading>(int32_t(r >> 8) % 4));
         if (!is_inner_lattice_point(a, p.x, p.y)) return;
         if ((r >> 5 & 7) == 0) {
             const Goat& e = m.goats[enemy_goat];
-            const int32_t toward = perpendicular(p.heading, Right) ? (e.x >= p.x ? Right : Left)
+            const Heading toward = perpendicular(p.heading, Right) ? (e.x >= p.x ? Right : Left)
                                                                    : (e.y >= p.y ? Down : Up);
             if (free_run(a, p.x, p.y, toward, 10) >= 10) queue_turn(m, toward);
             return;
         }
         if (free_run(a, p.x, p.y, p.heading, 10) >= 10) return;
-        const int32_t right = right_turn(p.heading), left = left_turn(p.heading);
+        const Heading right = right_turn(p.heading), left = left_turn(p.heading);
         queue_turn(m, free_run(a, p.x, p.y, right, 10000) >= free_run(a, p.x, p.y, left, 10000) ? right : left);
     }
 

@@ -29,7 +29,7 @@ TEST_F(MatchRules, RestartLaysOutTheFirstStage) {
     ASSERT_EQ(a.height, 420);
     m.start_stage = 4;
     m.score = 99;
-    a.occupancy[cell_index(a, 100, 100)] = 2;
+    a.occupancy[cell_index(a, 100, 100)] = EnemyTrail;
     events = MatchEvents{};
     restart_run(a, m, out);
     EXPECT_EQ(m.state, Ready);
@@ -66,8 +66,8 @@ TEST_F(MatchRules, QueuedTurnWaitsForTheFirstInnerLatticePoint) {
     queue_turn(m, Up);
     queue_turn(m, Down);
     EXPECT_EQ(p().pending_turn, Down);
-    queue_turn(m, 7);
-    queue_turn(m, -1);
+    queue_turn(m, static_cast<Heading>(7));
+    queue_turn(m, NoHeading);
     EXPECT_EQ(p().pending_turn, Down);
     queue_turn(m, Up);
     for (int i = 0; i < 10; i++) step();  // x = 0 is the wall line: no turn there

@@ -232,7 +232,7 @@ static void begin_match(Soak* s) {
 static void careful_turn(const Arena& a, Match& m) {
     const Goat& p = m.goats[player_goat];
     if (!is_inner_lattice_point(a, p.x, p.y) || free_run(a, p.x, p.y, p.heading, 10) >= 10) return;
-    const int32_t right = right_turn(p.heading), left = left_turn(p.heading);
+    const Heading right = right_turn(p.heading), left = left_turn(p.heading);
     queue_turn(m, free_run(a, p.x, p.y, right, 10000) >= free_run(a, p.x, p.y, left, 10000) ? right : left);
 }
 
@@ -243,9 +243,9 @@ static void chasing_turn(const Arena& a, Match& m) {
     const Goat& e = m.goats[enemy_goat];
     if (!is_inner_lattice_point(a, p.x, p.y)) return;
     const int32_t dx = e.x - p.x, dy = e.y - p.y;
-    const int32_t toward_x = dx >= 0 ? Right : Left, toward_y = dy >= 0 ? Down : Up;
+    const Heading toward_x = dx >= 0 ? Right : Left, toward_y = dy >= 0 ? Down : Up;
     // On the enemy's row or column, face it: a head-on run.
-    int32_t wanted = perpendicular(toward_x, p.heading) ? toward_x : toward_y;
+    Heading wanted = perpendicular(toward_x, p.heading) ? toward_x : toward_y;
     if (dy == 0 && dx != 0) wanted = toward_x;
     if (dx == 0 && dy != 0) wanted = toward_y;
     if (perpendicular(wanted, p.heading) && free_run(a, p.x, p.y, wanted, 10) >= 10) queue_turn(m, wanted);
@@ -260,7 +260,7 @@ static void random_input(Soak* s) {
     const uint32_t r = next_random(s);
     if (s->player == CarefulPlayer) careful_turn(a, m);
     if (s->player == ChasingPlayer) chasing_turn(a, m);
-    if ((r & s->turn_mask) == 0) queue_turn(m, static_cast<int32_t>((r >> 10) % 6) - 1);
+    if ((r & s->turn_mask) == 0) queue_turn(m, static_cast<Heading>(static_cast<int32_t>((r >> 10) % 6) - 1));
     if (((r >> 8) & 1023u) == 0) {
         pause_match(m, events(s));
         start_or_advance(a, m, events(s), 0.0);
