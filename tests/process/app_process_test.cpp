@@ -47,6 +47,31 @@ TEST(AppProcess, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_TRUE(version.err.empty()) << version.err;
 }
 
+// An answer that standard output did not take is a failure with the reason:
+// a full device, or a file that may not grow.
+TEST(AppProcess, HelpAndVersionThatCouldNotBeWrittenFailWithTheReason) {
+    ScratchFolder dir("wimbo-app-test");
+    ASSERT_FALSE(dir.path.empty());
+    const struct {
+        std::string sink, size_limit, reason;
+    } sinks[] = {
+        { "/dev/full", "unlimited", "No space left on device" },
+        { dir.path + "/out.txt", "0", "File too large" },
+    };
+    for (const char* mode : { "--help", "--version" }) {
+        for (const auto& s : sinks) {
+            SCOPED_TRACE(std::string(mode) + " > " + s.sink);
+            ProcessResult r = run_process_writing_to(s.sink, s.size_limit, WIMBO_DASH_PATH, { mode }, no_display);
+            EXPECT_EQ(r.exit_code, 1) << r.err;
+            EXPECT_EQ(r.err, "wimbo-dash: cannot write standard output: " + s.reason + "\n");
+        }
+    }
+    // Modes that write nothing there are not failed by a full standard output.
+    ProcessResult check = run_process_writing_to("/dev/full", "unlimited", WIMBO_DASH_PATH, { "--selftest" }, no_display);
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_EQ(check.err, "");
+}
+
 TEST(AppProcess, GameWithoutADisplayRefusesWithOneLine) {
     // A login session has its runtime folder; without one, libwayland adds a
     // complaint of its own that is no line of the game's.

@@ -122,3 +122,14 @@ int wait_background(BackgroundProcess* p, double timeout_s) {
     p->pid = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+ProcessResult run_process_writing_to(const std::string& sink, const std::string& size_limit,
+                                     const std::string& program, const std::vector<std::string>& args,
+                                     const std::vector<std::string>& env) {
+    std::vector<std::string> shell = {
+        "-c", "trap '' XFSZ; ulimit -f \"$1\" && sink=\"$2\" && shift 2 && exec \"$0\" \"$@\" > \"$sink\"",
+        program, size_limit, sink,
+    };
+    shell.insert(shell.end(), args.begin(), args.end());
+    return run_process("/bin/sh", shell, env);
+}
