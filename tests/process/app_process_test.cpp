@@ -113,6 +113,33 @@ TEST(AppProcess, GameWithAnUnreachableDisplayNamesIt) {
     rmdir(runtime);
 }
 
+// Start-up failures that are not the display's say what is wrong and what to do,
+// in one line: too few files left to open (at a limit of 4 the first connection
+// to the display is made and SDL's second one fails; at 3 not even the program's
+// libraries load), a screen too large for any window.
+TEST(AppProcess, LimitsThatStopTheStartAreNamedWithWhatToDo) {
+    VirtualDisplay d;
+    ASSERT_TRUE(start_virtual_display(&d, 1920, 1080)) << "Xvfb is needed for this test";
+    const std::vector<std::string> env = { "DISPLAY=" + d.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR" };
+    const ProcessResult few =
+        run_process("/bin/sh", { "-c", "ulimit -n 4 && exec \"$0\" --stage=5", WIMBO_DASH_PATH }, env);
+    EXPECT_EQ(few.exit_code, 1);
+    EXPECT_EQ(few.err, "wimbo-dash: too many open files: the limit of 4 is too low for the game; raise it "
+                       "(ulimit -n 1024) and start the game again\n");
+    stop_virtual_display(&d);
+
+    // Xvfb takes a screen this wide; the window would be 22449 pixels wide.
+    VirtualDisplay wide;
+    ASSERT_TRUE(start_virtual_display(&wide, 32000, 1080)) << "Xvfb refused a screen 32000 pixels wide";
+    const ProcessResult r = run_process(
+        WIMBO_DASH_PATH, { "--stage=5" }, { "DISPLAY=" + wide.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR" });
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "wimbo-dash: the window was refused: the screen is too large: the game's window would be "
+                     "22449 x 994 pixels, more than the 16384 a side a window may have; start the game on a "
+                     "screen of at most 23342 x 23071 pixels\n");
+    stop_virtual_display(&wide);
+}
+
 TEST(AppProcess, SelfCheckPassesWithoutADisplay) {
     for (const char* extra : { "", "--stage=0", "junk words" }) {
         ProcessResult r = run_process(WIMBO_DASH_PATH, { "--selftest", extra }, no_display);

@@ -27,6 +27,10 @@ static void apply_env(const std::vector<std::string>& env) {
 [[noreturn]] static void exec_child(const std::string& program, const std::vector<std::string>& args,
                                     const std::vector<std::string>& env) {
     apply_env(env);
+    // The child gets standard input, output and error only, as from a shell: the
+    // test's own descriptors (its pipes, its X servers' sockets) would count
+    // against a child's limit of open files and keep pipes open after their end.
+    close_range(3, ~0u, 0);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
