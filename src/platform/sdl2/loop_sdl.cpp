@@ -3,6 +3,7 @@
 // once the input already waiting has been handled, and sleeps in between.
 #include <algorithm>
 #include "platform/sdl2/keys_sdl.h"
+#include "platform/sdl2/x11_errors_sdl.h"
 #include "platform/sdl2/sdl_window.h"
 
 namespace {
@@ -106,6 +107,8 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
     while (!s->quit) {
         if (look) {
             SDL_PumpEvents();
+            // A window that vanished under a request may have taken what it showed.
+            if (x11_take_survived_errors() > 0) repaint_whole(s);
             looked_at_ms = SDL_GetTicks64();
             // A key held before the focus counts again once it has been let go.
             x11_unmark_released(s->window, &s->held_before_focus);

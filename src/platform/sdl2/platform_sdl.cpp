@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "platform/sdl2/x11_errors_sdl.h"
 
 static bool has_value(const char* name) {
     const char* value = getenv(name);
@@ -129,9 +130,13 @@ bool start_platform(char* reason, size_t capacity) {
         explain_no_display(reason, capacity);
         return false;
     }
+    if (driver && strcmp(driver, "x11") == 0) x11_catch_errors();
     return true;
 }
 
 void stop_platform(void) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && strcmp(driver, "x11") == 0) x11_stop_catching_errors();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
