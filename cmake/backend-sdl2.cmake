@@ -64,6 +64,7 @@ endif()
 if(COMMAND wimbo_add_bench AND WIMBO_BENCHMARKS AND benchmark_FOUND)
   # Presenting through SDL's window surface against a streaming texture.
   wimbo_add_bench(present_bench)
+  wimbo_add_bench(huge_window_bench)
   # TurboJPEG's own API is the yardstick of the picture benchmark only.
   pkg_check_modules(TURBOJPEG QUIET IMPORTED_TARGET libturbojpeg)
   if(TURBOJPEG_FOUND)

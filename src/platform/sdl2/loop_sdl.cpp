@@ -140,7 +140,8 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
             s->repaint_whole = false;
             window_paint(owner, whole);
         }
-        if (!s->quit) look = sleep_until_input_or_tick(s, looked_at_ms);
+        // A paint that asked for another (more of a huge window to present) only looks at the input first.
+        if (!s->quit && !s->repaint) look = sleep_until_input_or_tick(s, looked_at_ms);
     }
     return true;
 }
