@@ -107,8 +107,11 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
     while (!s->quit) {
         if (look) {
             SDL_PumpEvents();
-            // A window that vanished under a request may have taken what it showed.
-            if (x11_take_survived_errors() > 0) repaint_whole(s);
+            // A window vanished under a request: the game's own may have changed
+            // with it, and its size is asked again at the next paint. (What it
+            // showed, if lost, comes back with the expose when it is mapped again;
+            // a repaint here would only meet the same error again.)
+            if (x11_take_survived_errors() > 0) s->size_unsure = true;
             looked_at_ms = SDL_GetTicks64();
             // A key held before the focus counts again once it has been let go.
             x11_unmark_released(s->window, &s->held_before_focus);

@@ -1,7 +1,6 @@
 // Xlib's error handlers under the SDL backend (see x11_errors_sdl.h).
 #include "platform/sdl2/x11_errors_sdl.h"
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <unistd.h>
 #include <cstdio>
 #include "platform/process.h"
@@ -16,7 +15,7 @@ uint32_t survived_errors = 0;
 // when the request was made: the next events tell what has become of it.
 bool is_vanished_window(const XErrorEvent& e) {
     return e.error_code == BadWindow || e.error_code == BadDrawable || e.error_code == BadMatch ||
-           e.error_code == BadPixmap || e.error_code == BadGC;
+           e.error_code == BadPixmap;
 }
 
 int on_x_error(Display* d, XErrorEvent* e) {
