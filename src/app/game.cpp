@@ -74,6 +74,9 @@ void window_paint(WindowOwner* g, bool whole) {
     ClientRects shown;
     paint_damage(&g->damage, *g->arena, *g->match, g->scenery, &g->screen, client, &shown);
     end_window_frame(&g->window, shown.rects, shown.count);
+    // A huge client is presented a few bands a paint: the input between them is
+    // answered, and the next paint goes on with the rest.
+    if (client_owed(g->damage)) request_repaint(&g->window);
     if (!g->sound_tried) open_sound(*g);
 }
 

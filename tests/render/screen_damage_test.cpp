@@ -287,7 +287,7 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
                      PixelView{ client->pixels.data(), client->width, client->height, client->width }, &shown);
         paints++;
         ASSERT_GE(shown.count, 0);
-        ASSERT_LE(shown.count, damage_capacity);
+        ASSERT_LE(shown.count, client_rects_capacity);
         expect_same_frames(*client, paints);
         if (m.state <= Drawn) seen[m.state] = true;
     }
@@ -296,6 +296,67 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
     EXPECT_GT(pictures_seen, 0u) << "no stage brought another picture";
     printf("%d steps, %d paints, %d size switches, %d exposes, %llu picture changes\n", steps, paints, switches,
            exposes, static_cast<unsigned long long>(pictures_seen));
+}
+
+// A client of more pixels than a paint presents (here 3.6 times the budget,
+// scaled up from the layout) gets them over a few paints, a run of bands each,
+// while the match runs on: no paint presents much beyond the budget, every band
+// comes in turn, and once nothing is owed the client equals a whole paint.
+TEST_F(PartialPaints, AHugeClientIsPresentedInBandsOverSeveralPaints) {
+    start(1366, 768, 1);
+    const Arena& a = lab.arena;
+    Canvas huge(3001, 2500, never_drawn);
+    ASSERT_GT(int64_t(huge.width) * huge.height, 3 * present_budget_pixels);
+    const PixelView view = { huge.pixels.data(), huge.width, huge.height, huge.width };
+    const int64_t band_pixels = int64_t((huge.height + owed_band_count - 1) / owed_band_count) * huge.width;
+    auto presented = [](const ClientRects& shown) {
+        int64_t pixels = 0;
+        for (int32_t i = 0; i < shown.count; i++)
+            pixels += int64_t(shown.rects[i].right - shown.rects[i].left) * (shown.rects[i].bottom - shown.rects[i].top);
+        return pixels;
+    };
+    // Until the last band is presented, what was never presented is still unpainted.
+    ClientRects shown;
+    int32_t paints = 0;
+    do {
+        paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);
+        paints++;
+        ASSERT_LE(presented(shown), present_budget_pixels + band_pixels) << "paint " << paints;
+        ASSERT_LT(paints, 100) << "the bands never ended";
+    } while (client_owed(damage));
+    EXPECT_GE(paints, 4);
+    expect_same_frames(huge, paints);
+
+    // Running, with a stage restart now and then (the whole layout again, owed in
+    // bands) and a whole repaint (exposed): every paint stays within the budget,
+    // and the client catches up with the match once the steps stop.
+    start_or_resume();
+    for (int32_t tick = 0; tick < 400; tick++) {
+        if (lab.match.state == Running) {
+            steer();
+            step();
+        } else {
+            start_or_resume();
+        }
+        if (tick % 97 == 0) {
+            restart_run(lab.arena, lab.match, &lab.events);
+            start_or_resume();
+        }
+        if (tick % 131 == 0) {
+            std::fill(huge.pixels.begin(), huge.pixels.end(), 0x00ABCDEFu);
+            damage_client(&damage);
+        }
+        apply_events();
+        paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);
+        ASSERT_LE(shown.count, client_rects_capacity);
+        ASSERT_LE(presented(shown), 2 * present_budget_pixels + band_pixels) << "tick " << tick;
+    }
+    for (paints = 0; client_owed(damage); paints++) {
+        ASSERT_LT(paints, 300) << "the bands never ended";
+        paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);
+    }
+    paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);
+    expect_same_frames(huge, paints);
 }
 
 TEST_F(PartialPaints, RunningPaintsPresentOnlyALittle) {

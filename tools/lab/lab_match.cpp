@@ -50,7 +50,10 @@ uint32_t play_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FI
         apply_events(lab, scenery);
         lab->game_seconds += 1.0 / m.steps_per_second;
         played++;
-        if (log) print_step_line(log, i, m);
+        if (log) {
+            print_step_line(log, i, m);
+            if (ferror(log)) break;  // nobody reads the rest
+        }
     }
     return played;
 }

@@ -3,6 +3,7 @@
 // once the input already waiting has been handled, and sleeps in between.
 #include <algorithm>
 #include "platform/sdl2/keys_sdl.h"
+#include "platform/sdl2/x11_errors_sdl.h"
 #include "platform/sdl2/sdl_window.h"
 
 namespace {
@@ -106,6 +107,11 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
     while (!s->quit) {
         if (look) {
             SDL_PumpEvents();
+            // A window vanished under a request: the game's own may have changed
+            // with it, and its size is asked again at the next paint. (What it
+            // showed, if lost, comes back with the expose when it is mapped again;
+            // a repaint here would only meet the same error again.)
+            if (x11_take_survived_errors() > 0) s->size_unsure = true;
             looked_at_ms = SDL_GetTicks64();
             // A key held before the focus counts again once it has been let go.
             x11_unmark_released(s->window, &s->held_before_focus);
@@ -137,7 +143,8 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
             s->repaint_whole = false;
             window_paint(owner, whole);
         }
-        if (!s->quit) look = sleep_until_input_or_tick(s, looked_at_ms);
+        // A paint that asked for another (more of a huge window to present) only looks at the input first.
+        if (!s->quit && !s->repaint) look = sleep_until_input_or_tick(s, looked_at_ms);
     }
     return true;
 }
