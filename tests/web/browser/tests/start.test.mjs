@@ -99,6 +99,49 @@ export const tests = [
         },
     },
     {
+        name: 'builds published to a host that lets files be kept ten minutes run whole after two reloads',
+        async run(t) {
+            const ready = await readyPicture(t, '1920x1080');
+            const live = siteCopy(t.site);
+            const builds = [writeBuild(t.site, live.folder, 1)];
+            const server = await serveSite(t.repo, live.folder, ['--cache-control', 'max-age=600']);
+            try {
+                const { page } = await openGame(t, { url: server.url });
+                // The build the page runs, whole: its page, its script and a
+                // .wasm that links with that script (the Ready frame).
+                const runsWhole = async (build, what) => {
+                    await waitForFrame(t, page, ready, `the Ready frame of ${what}`);
+                    const seen = await page.evaluate(() => ({ title: document.title, script: window.wimboTestBuild }));
+                    const outcome = await startOutcome(page);
+                    if (outcome.failed) throw new Error(`${what}: the page says "${outcome.text}"`);
+                    if (build && (seen.title !== builds[build - 1].title || seen.script !== build))
+                        throw new Error(`${what}: the page runs "${seen.title}" with the script of build ${seen.script}`);
+                };
+                // The worker of cache name alone is in charge: the older caches are gone.
+                const keptOnly = (cache, what) => waitFor(() => page.evaluate(async (name) => {
+                    const r = await navigator.serviceWorker.getRegistration();
+                    const names = (await caches.keys()).filter((n) => n.startsWith('wimbo-dash-'));
+                    return r?.active?.state === 'activated' && !r.waiting && !r.installing &&
+                        navigator.serviceWorker.controller !== null && names.length === 1 && names[0] === name;
+                }, cache), what);
+                await runsWhole(1, 'build 1');
+                await keptOnly(builds[0].cache, 'the worker of build 1 to keep it');
+                for (const build of [2, 3]) {
+                    builds.push(writeBuild(t.site, live.folder, build, { newInterface: build === 3 }));
+                    await page.reload();
+                    // The first reload may still run the build before, but whole.
+                    await runsWhole(0, `the first reload after build ${build} was published`);
+                    await keptOnly(builds[build - 1].cache, `the worker of build ${build} to take over`);
+                    await page.reload();
+                    await runsWhole(build, `build ${build} after the second reload`);
+                }
+            } finally {
+                await server.close();
+                live.remove();
+            }
+        },
+    },
+    {
         name: 'with JavaScript off the page says it needs JavaScript, and nothing loads',
         async run(t) {
             const c = await t.newContext({ javaScriptEnabled: false, viewport: { width: 1280, height: 720 } });
