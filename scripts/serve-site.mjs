@@ -174,8 +174,9 @@ server.listen(options.port, options.host, () => {
   const local = options.host === '127.0.0.1' || options.host === '::1' || options.host === 'localhost';
   const where = (local ? ['localhost'] : networkAddresses(options.host))
     .map((a) => `http://${a.includes(':') ? `[${a}]` : a}:${port}/`);
-  console.log(`Serving ${root} on ${where.join(' and ') || `port ${port} of every network`} (Ctrl+C stops it)`);
-  if (!local) console.log('Every machine on those networks can open it: stop it when you are done.');
+  // One write: whoever waits for the address reads the warning with it.
+  console.log(`Serving ${root} on ${where.join(' and ') || `port ${port} of every network`} (Ctrl+C stops it)` +
+              (local ? '' : '\nEvery machine on those networks can open it: stop it when you are done.'));
 });
 const stop = () => server.close(() => process.exit(0));
 process.on('SIGINT', stop);
