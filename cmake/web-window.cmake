@@ -51,7 +51,8 @@ set(WIMBO_WEB_PICTURES "${CMAKE_SOURCE_DIR}/packaging/images" CACHE PATH
 set(WIMBO_SITE ${CMAKE_BINARY_DIR}/site)
 set(WIMBO_SITE_PAGE ${WIMBO_WEB}/site/index.html ${WIMBO_WEB}/site/page.js ${WIMBO_WEB}/site/page.css
     ${WIMBO_WEB}/site/manifest.webmanifest ${WIMBO_WEB}/site/sw.js ${WIMBO_WEB}/site/icon-192.png
-    ${WIMBO_WEB}/site/icon-512.png ${CMAKE_SOURCE_DIR}/packaging/io.github.wimbodash.WimboDash.svg)
+    ${WIMBO_WEB}/site/icon-512.png ${WIMBO_WEB}/site/icon-maskable-512.png
+    ${CMAKE_SOURCE_DIR}/packaging/io.github.wimbodash.WimboDash.svg)
 file(GLOB WIMBO_SITE_PICTURES CONFIGURE_DEPENDS ${WIMBO_WEB_PICTURES}/*)
 add_custom_command(OUTPUT ${WIMBO_SITE}/index.html ${WIMBO_SITE}/sw.js ${WIMBO_SITE}/images/index.json
   COMMAND ${CMAKE_COMMAND} -DSITE=${WIMBO_SITE} -DPAGE=${WIMBO_WEB}/site

@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/picture_files.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 // Where no display can be measured, or the monitor is too small for the
 // self-check's scenarios (they place goats down to row 290), the self-check runs
@@ -18,9 +19,9 @@ constexpr int32_t self_check_min_rows = 300;
 
 // The error box may well go unseen when the game was started from a terminal,
 // so the text also goes to standard error, first: the box waits for its click.
-static int refuse_start_stage(const char* program) {
+static int refuse_start_stage() {
     char text[160];
-    format_invalid_stage_text(program, text, sizeof text);
+    format_invalid_stage_text(stage_12_command(), text, sizeof text);
     fprintf(stderr, "%s: %s\n", invalid_stage_caption, text);
     show_error_box(invalid_stage_caption, text);
     return 1;
@@ -78,7 +79,7 @@ bool run_program(Program* p, const char* text, const char* program) {
     }
     if (mode == GameMode) {
         p->match.start_stage = parse_start_stage(text);
-        if (p->match.start_stage == 0) return ended(p, refuse_start_stage(program));
+        if (p->match.start_stage == 0) return ended(p, refuse_start_stage());
     }
 
     MonitorInfo monitor = {};

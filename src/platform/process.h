@@ -12,3 +12,6 @@ void prepare_standard_streams(void);
 // The command the game is started by here, as the packages install it
 // ("wimbo-dash", "WimboDash.exe"), for the texts that tell how to start it.
 const char* program_command_name(void);
+// How a player starts the game at stage 12 here, for the refusal's text
+// ("wimbo-dash --stage=12"; on a page, how its address is written).
+const char* stage_12_command(void);

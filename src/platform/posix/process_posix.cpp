@@ -21,3 +21,5 @@ void prepare_standard_streams(void) {
 }
 
 const char* program_command_name(void) { return "wimbo-dash"; }
+
+const char* stage_12_command(void) { return "wimbo-dash --stage=12"; }

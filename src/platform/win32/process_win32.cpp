@@ -50,3 +50,5 @@ void prepare_standard_streams(void) {
 }
 
 const char* program_command_name(void) { return "WimboDash.exe"; }
+
+const char* stage_12_command(void) { return "WimboDash.exe --stage=12"; }

@@ -6,19 +6,40 @@
   'use strict';
   var picturesFolder = '/images';
   var game = null;          // the game's module once loaded
-  var state = 'loading';    // loading, running, ended, error
+  var state = 'loading';    // loading, running, ended, error, failed
   var restartWanted = false; // the game is ended to start again at once (new pictures)
+  var afterRestart = null;   // what to do once it started again
+  var lastError = '';        // the last line the game wrote to standard error
 
-  // The command line's words from the address: ?stage=12 is --stage=12, ?12 is 12.
-  function commandWords() {
-    var query = location.search.replace(/^\?/, '');
-    if (!query) return [];
-    return query.split('&').filter(function (w) { return w !== ''; }).map(function (w) {
-      var word = w.replace(/\+/g, ' ');
-      try { word = decodeURIComponent(word); } catch (e) { /* a broken escape stays as written: the game refuses it */ }
-      return /^[A-Za-z][\w-]*=/.test(word) ? '--' + word : word;
-    });
+  // One part of the query as written, unescaped (a broken escape stays as
+  // written: the game refuses it).
+  function unescapeQuery(part) {
+    var text = part.replace(/\+/g, ' ');
+    try { return decodeURIComponent(text); } catch (e) { return text; }
   }
+
+  var testModeWords = ['--selftest', '--audio-test', '--joystick-test'];
+
+  // The address's query as a command line. Only the starting stage is read from
+  // it: ?stage=12 is --stage=12, a bare number (?12) stands as it is. Every other
+  // parameter is left alone: shared links collect them (fbclid, utm_source).
+  // {words, testMode}: testMode when it names one of the desktop's test modes.
+  function readQuery() {
+    var words = [], testMode = false;
+    location.search.replace(/^\?/, '').split('&').forEach(function (part) {
+      var equals = part.indexOf('=');
+      if (equals >= 0) {
+        if (unescapeQuery(part.slice(0, equals)) === 'stage') words.push('--stage=' + unescapeQuery(part.slice(equals + 1)));
+        return;
+      }
+      var word = unescapeQuery(part);
+      if (testModeWords.indexOf(word.trim()) >= 0) testMode = true;
+      else if (/^\s*[+-]?\d/.test(word)) words.push(word);
+    });
+    return { words: words, testMode: testMode };
+  }
+
+  function commandWords() { return readQuery().words; }
 
   // The stage the words start at, for the order pictures are fetched in (the game
   // itself judges the words).
@@ -95,32 +116,134 @@
     });
   }
 
+  // Whether bytes hold a whole JPEG: its start marker, its segments, and its end
+  // marker after the last scan's data. A file cut short has no end marker.
+  function isWholeJpeg(b) {
+    if (b.length < 4 || b[0] !== 0xFF || b[1] !== 0xD8) return false;
+    var at = 2;
+    while (at + 2 <= b.length) {
+      if (b[at] !== 0xFF) return false;
+      var marker = b[at + 1];
+      if (marker === 0xD9) return true;
+      if (marker === 0xFF || marker === 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // fill, or no length
+        at += marker === 0xFF ? 1 : 2;
+        continue;
+      }
+      if (at + 4 > b.length) return false;
+      var length = (b[at + 2] << 8) | b[at + 3];
+      if (length < 2) return false;
+      at += 2 + length;
+      // A scan's data runs to the next marker: 0xFF before 0 or a restart is data.
+      if (marker === 0xDA) {
+        while (at + 1 < b.length && !(b[at] === 0xFF && b[at + 1] !== 0 && (b[at + 1] < 0xD0 || b[at + 1] > 0xD7))) at++;
+      }
+    }
+    return false;
+  }
+
+  // The page's note on the pictures: what it reads now, or what it left out.
+  var noteTimer = 0;
+  function notePictures(text, lasting) {
+    var note = document.getElementById('picture-note');
+    clearTimeout(noteTimer);
+    note.textContent = text;
+    note.hidden = !text;
+    if (text && !lasting) noteTimer = setTimeout(function () { note.hidden = true; }, 20000);
+  }
+
+  // "2 files not used: a.png (not a JPEG), b.jpg (unreadable)."
+  function notUsedText(left) {
+    if (!left.length) return '';
+    var shown = left.slice(0, 5).map(function (f) { return f.name + ' (' + f.why + ')'; });
+    if (left.length > 5) shown.push('and ' + (left.length - 5) + ' more');
+    return left.length + (left.length === 1 ? ' file' : ' files') + ' not used: ' + shown.join(', ') + '.';
+  }
+
   // The player's own JPEGs replace the folder's contents for this visit; the game
-  // starts again to read them, as it reads a folder when it starts.
+  // starts again to read them, as it reads a folder when it starts. Files that
+  // are not used are named in the page, with why.
   function usePictures(files) {
-    var jpegs = Array.prototype.filter.call(files, function (f) { return /\.jpe?g$/i.test(f.name); });
-    if (!game || jpegs.length === 0 || state === 'error') return;
+    var all = Array.prototype.slice.call(files || []);
+    if (!game || all.length === 0 || state === 'error' || state === 'failed') return;
+    var jpegs = all.filter(function (f) { return /\.jpe?g$/i.test(f.name); });
+    var left = all.filter(function (f) { return jpegs.indexOf(f) < 0; }).map(function (f) { return { name: f.name, why: 'not a JPEG' }; });
+    if (jpegs.length) notePictures(jpegs.length === 1 ? 'Reading the picture…' : 'Reading ' + jpegs.length + ' pictures…', true);
     Promise.all(jpegs.map(function (f) {
-      return f.arrayBuffer().then(function (data) { return { name: f.name, data: new Uint8Array(data) }; });
-    })).then(function (pictures) {
+      return f.arrayBuffer().then(function (data) { return { name: f.name, data: new Uint8Array(data) }; },
+                                  function () { return { name: f.name, data: null }; });
+    })).then(function (read) {
+      var pictures = read.filter(function (p) {
+        var whole = p.data !== null && isWholeJpeg(p.data);
+        if (!whole) left.push({ name: p.name, why: 'unreadable' });
+        return whole;
+      });
+      if (pictures.length === 0) {
+        notePictures(notUsedText(left) + ' The pictures stay as they were.');
+        return;
+      }
       userPictures = true;
       clearPictures();
       pictures.forEach(function (p) { writePicture(p.name, p.data); });
-      if (state === 'running') {
-        restartWanted = true;
-        game._web_end_game();
-      } else if (state === 'ended') {
-        start();
-      }
+      // NOTE: the game decodes a picture in one go on this thread (a large photo
+      // takes a second or more): the note is painted before it starts.
+      afterPaint(function () {
+        if (state === 'running') {
+          restartWanted = true;
+          afterRestart = function () { afterPaint(function () { notePictures(notUsedText(left)); }); };
+          game._web_end_game();
+        } else {
+          if (state === 'ended') start();
+          afterPaint(function () { notePictures(notUsedText(left)); });
+        }
+      });
     });
+  }
+
+  // Calls then once the page has painted what it shows now.
+  function afterPaint(then) {
+    requestAnimationFrame(function () { setTimeout(then, 0); });
   }
 
   function start() {
     document.getElementById('ended').hidden = true;
     state = 'running';
-    game.callMain(commandWords());
+    var code;
+    try {
+      code = game.callMain(commandWords());
+    } catch (e) {
+      failed(whyNotStarted(String(e && e.message || e)), true);
+      return;
+    }
     // A refused start leaves no window: the page shows the error box's text.
     if (!document.getElementById('error').hidden) state = 'error';
+    // Any other refusal has said why on standard error.
+    else if (code) failed(whyNotStarted(lastError.replace(/^wimbo-dash: /, '')), true);
+  }
+
+  // Starts that fail, as the page tells them: one line each.
+  var failures = {
+    missing: 'The game\'s files could not be loaded. Check the connection and reload the page.',
+    mixed: 'The page got parts of two versions of the game (a new one is being published). Reload the page to get one whole version.',
+    memory: 'There is not enough memory for the game. Close other tabs or apps and reload the page.',
+    noWasm: 'This browser cannot run WebAssembly, which Wimbo Dash needs: try a current browser.'
+  };
+
+  function whyNotStarted(reason) {
+    if (/LinkError|Import #/.test(reason)) return failures.mixed;
+    if (/memory/i.test(reason)) return failures.memory;
+    if (/fetch|failed to load|NetworkError/i.test(reason)) return failures.missing;
+    return 'Wimbo Dash could not start (' + reason + '). Reload the page to try again.';
+  }
+
+  // The start failed: the page says why instead of loading, with a reload where
+  // one can help. A new build waiting in the service worker may take over.
+  function failed(text, reloadHelps) {
+    state = 'failed';
+    document.getElementById('loading').hidden = true;
+    document.getElementById('failed-text').textContent = text;
+    document.getElementById('reload').hidden = !reloadHelps;
+    document.getElementById('failed').hidden = false;
+    letNewBuildTakeOver();
   }
 
   function gameEnded() {
@@ -129,7 +252,12 @@
     // game: the new run makes the program's records anew.
     if (restartWanted) {
       restartWanted = false;
-      setTimeout(function () { if (state === 'ended') start(); }, 0);
+      var then = afterRestart;
+      afterRestart = null;
+      setTimeout(function () {
+        if (state === 'ended') start();
+        if (then) then();
+      }, 0);
     }
   }
 
@@ -141,12 +269,25 @@
     }
   }
 
-  function restartOnClick() { if (state === 'ended') start(); }
+  // A click on one of the page's controls is the control's.
+  function restartOnClick(e) {
+    if (state === 'ended' && !(e.target.closest && e.target.closest('button, a, input, footer'))) start();
+  }
+
+  // Enter or Space on a control of the page work the control; the game, which
+  // listens on the window, does not see them.
+  function keepControlKeys(e) {
+    var t = e.target;
+    if ((e.key === 'Enter' || e.key === ' ') && t && /^(BUTTON|A|INPUT)$/.test(t.tagName)) e.stopPropagation();
+  }
 
   function listen() {
     window.addEventListener('keydown', restartOnKey);
+    document.addEventListener('keydown', keepControlKeys);
     document.addEventListener('click', restartOnClick);
+    document.getElementById('reload').addEventListener('click', function () { location.reload(); });
     var pick = document.getElementById('pick-files');
+    document.getElementById('pick').addEventListener('click', function () { pick.click(); });
     pick.addEventListener('change', function () { usePictures(pick.files); pick.value = ''; });
     document.addEventListener('dragover', function (e) { e.preventDefault(); document.body.classList.add('dropping'); });
     document.addEventListener('dragleave', function (e) { if (!e.relatedTarget) document.body.classList.remove('dropping'); });
@@ -158,14 +299,24 @@
   }
 
   function load() {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+      failed(failures.noWasm, false);
+      return;
+    }
+    document.getElementById('loading').hidden = false;
     var pictures = fetchFirstPicture(startingStage(commandWords()));
     var script = document.createElement('script');
     script.src = 'wimbo-dash.js';
+    script.onerror = function () { failed(failures.missing, true); };
     script.onload = function () {
+      if (typeof createWimboDash !== 'function') {
+        failed(failures.mixed, true);
+        return;
+      }
       createWimboDash({
         noInitialRun: true,
         print: function (text) { console.log(text); },
-        printErr: function (text) { console.error(text); },
+        printErr: function (text) { lastError = text; console.error(text); },
         gameEnded: gameEnded
       }).then(function (module) {
         game = module;
@@ -174,15 +325,56 @@
       }).then(function (found) {
         placePictures(found);
         document.getElementById('loading').hidden = true;
+        letNewBuildTakeOver();
         start();
+      }, function (e) {
+        failed(whyNotStarted(String(e && e.message || e)), true);
       });
     };
     document.body.appendChild(script);
   }
 
+  // A test mode's word in the address: the page says where those modes are, and
+  // offers the game without it.
+  function showDesktopOnly() {
+    var words = commandWords().map(function (w) {
+      return w.indexOf('--stage=') === 0 ? 'stage=' + encodeURIComponent(w.slice(8)) : encodeURIComponent(w);
+    });
+    document.getElementById('play-here').href = location.pathname + (words.length ? '?' + words.join('&') : '');
+    document.getElementById('desktop-only').hidden = false;
+  }
+
+  // Each build's service worker keeps that build whole. A new one waits until
+  // this page has its game (script and .wasm from the old build's cache, or a
+  // start that failed); then it takes over, drops the old cache, and the next
+  // load is the new build, whole.
+  var worker = { registration: null, mayTakeOver: false };
+  function letNewBuildTakeOver() {
+    worker.mayTakeOver = true;
+    var waiting = worker.registration && worker.registration.waiting;
+    if (waiting) waiting.postMessage('take-over');
+  }
+
+  function registerWorker() {
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(function (registration) {
+      worker.registration = registration;
+      var watch = function (installing) {
+        if (!installing) return;
+        installing.addEventListener('statechange', function () {
+          if (installing.state === 'installed' && worker.mayTakeOver) installing.postMessage('take-over');
+        });
+      };
+      // A new build may have been found before the page asked.
+      watch(registration.installing);
+      registration.addEventListener('updatefound', function () { watch(registration.installing); });
+      if (worker.mayTakeOver) letNewBuildTakeOver();
+    }).catch(function () {});
+  }
+
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', function () { navigator.serviceWorker.register('sw.js').catch(function () {}); });
+    window.addEventListener('load', registerWorker);
   }
   listen();
-  load();
+  if (readQuery().testMode) showDesktopOnly();
+  else load();
 })();

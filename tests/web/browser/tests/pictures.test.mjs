@@ -1,12 +1,14 @@
 // Stage pictures: one bundled with the site is on the first Ready screen, and the
 // player's own, picked with the button or dropped on the page, replace them in
 // the folder's order; each as the native decoder shows it, within the measured
-// distance between the two decoders.
+// distance between the two decoders. Files that are not used are named in the
+// page with why.
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { openGame, layoutGeometry, waitForCanvas, readyPicture } from '../lib/game.mjs';
 import { labShot } from '../lib/native.mjs';
 import { serveSite, siteWithPictures } from '../lib/site.mjs';
+import { waitFor } from '../lib/wait.mjs';
 import { decoderDistance, samePicture, writeBmp } from '../lib/pictures.mjs';
 
 const monitor = '1920x1080';
@@ -78,7 +80,55 @@ const handings = [
     }],
 ];
 
-export const tests = handings.map(([how, hand]) => ({
+// A PNG of the browser's own encoder.
+async function makePng(t) {
+    const { context } = await t.newContext();
+    const page = await context.newPage();
+    const url = await page.evaluate(() => {
+        const c = document.createElement('canvas');
+        c.width = 64;
+        c.height = 64;
+        c.getContext('2d').fillRect(8, 8, 32, 32);
+        return c.toDataURL('image/png');
+    });
+    await page.close();
+    return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+}
+
+// Every text the pictures' note shows, in window.__notes. Installed before load.
+function watchPictureNote() {
+    const notes = [];
+    Object.defineProperty(window, '__notes', { value: notes });
+    new MutationObserver(() => {
+        const note = document.getElementById('picture-note');
+        if (note && !note.hidden && notes[notes.length - 1] !== note.textContent) notes.push(note.textContent);
+    }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+}
+
+const unusedFiles = {
+    name: 'files that are not used are named with why, the good ones are used, and reading is told',
+    async run(t) {
+        const good = { 'beta.jpg': await makeJpeg(t, 3), 'zeta.jpg': await makeJpeg(t, 2) };
+        const whole = await makeJpeg(t, 4);
+        const handed = { ...good, 'shot.png': await makePng(t), 'cut.jpg': whole.subarray(0, Math.floor(whole.length * 0.6)) };
+        const expected = await labWithPictures(t, good);
+        const { page } = await openGame(t, { scripts: [watchPictureNote] });
+        await waitForPictureFrame(t, page, await readyPicture(t, monitor), 'the Ready screen');
+        await handings[1][1](page, Object.entries(handed).map(([name, buffer]) => ({ name, mimeType: 'application/octet-stream', buffer })));
+        await waitForPictureFrame(t, page, expected, 'the good pictures on the Ready screen');
+        const notes = await waitFor(async () => {
+            const n = await page.evaluate(() => window.__notes.slice());
+            return n.some((x) => /not used/.test(x)) ? n : null;
+        }, 'the note on the files not used');
+        const last = notes[notes.length - 1];
+        if (!/^2 files not used: /.test(last) || !last.includes('shot.png (not a JPEG)') || !last.includes('cut.jpg (unreadable)') ||
+            /beta|zeta/.test(last))
+            throw new Error(`the note says "${last}"`);
+        if (!notes.some((x) => /^Reading 3 pictures/.test(x))) throw new Error(`the page never said it reads the pictures: ${JSON.stringify(notes)}`);
+    },
+};
+
+export const tests = [unusedFiles, ...handings.map(([how, hand]) => ({
     name: `a bundled picture shows on the first Ready screen, and pictures ${how} replace it in name order`,
     async run(t) {
         const bundled = { 'm-bundled.jpg': await makeJpeg(t, 1) };
@@ -101,4 +151,4 @@ export const tests = handings.map(([how, hand]) => ({
             copy.remove();
         }
     },
-}));
+}))];
