@@ -60,6 +60,9 @@ if(TARGET wimbo-tests)
   target_link_libraries(wimbo-window-probe PRIVATE wimbo-platform-window)
   add_executable(wimbo-window-finder tests/win32/window_finder.cpp)
   target_compile_definitions(wimbo-window-finder PRIVATE UNICODE _UNICODE)
+  # Reads and presses the installer's pages for its tests.
+  add_executable(wimbo-dialog tests/win32/dialog_driver.cpp)
+  target_compile_definitions(wimbo-dialog PRIVATE UNICODE _UNICODE)
 endif()
 
 # Players get the game alone: the lab is a developers' tool, built beside it.
