@@ -20,6 +20,12 @@
 
   var testModeWords = ['--selftest', '--audio-test', '--joystick-test'];
 
+  // The files the page loads carry its build's mark (index.html names it): a
+  // browser's HTTP cache never hands it an older build's script or .wasm, and the
+  // two always come from the build of this page.
+  var build = document.documentElement.getAttribute('data-build') || '';
+  function ofThisBuild(file) { return build ? file + '?v=' + encodeURIComponent(build) : file; }
+
   // The address's query as a command line. Only the starting stage is read from
   // it: ?stage=12 is --stage=12, a bare number (?12) stands as it is. Every other
   // parameter is left alone: shared links collect them (fbclid, utm_source).
@@ -306,7 +312,7 @@
     document.getElementById('loading').hidden = false;
     var pictures = fetchFirstPicture(startingStage(commandWords()));
     var script = document.createElement('script');
-    script.src = 'wimbo-dash.js';
+    script.src = ofThisBuild('wimbo-dash.js');
     script.onerror = function () { failed(failures.missing, true); };
     script.onload = function () {
       if (typeof createWimboDash !== 'function') {
@@ -315,6 +321,7 @@
       }
       createWimboDash({
         noInitialRun: true,
+        locateFile: function (file, folder) { return folder + ofThisBuild(file); },
         print: function (text) { console.log(text); },
         printErr: function (text) { lastError = text; console.error(text); },
         gameEnded: gameEnded

@@ -100,10 +100,10 @@ export function trailEndOnRow(picture, geometry, y) {
 }
 
 // The game's page (at url, the site by default) in a new context: viewport in CSS pixels, the device's pixel
-// ratio, touch, and scripts to run before the page's own (browser.mjs).
+// ratio, touch, service workers allowed or blocked, and scripts to run before the page's own (browser.mjs).
 export async function openGame(t, { url = t.url, query = '', viewport = { width: 1920, height: 1080 }, deviceScaleFactor = 1,
-    hasTouch = false, isMobile = false, screen = undefined, scripts = [] } = {}) {
-    const c = await t.newContext({ viewport, deviceScaleFactor, hasTouch, isMobile, screen });
+    hasTouch = false, isMobile = false, screen = undefined, serviceWorkers = 'allow', scripts = [] } = {}) {
+    const c = await t.newContext({ viewport, deviceScaleFactor, hasTouch, isMobile, screen, serviceWorkers });
     for (const s of scripts) await c.context.addInitScript(s);
     const page = await c.context.newPage();
     await page.goto(url + query);

@@ -80,11 +80,15 @@ function firstImportName(wasm) {
 // says which build it is: window.wimboTestBuild) and, with newInterface, the
 // names the script and the .wasm meet by, as a changed interface between the two
 // renames, moves or adds imports: a script of this build with another build's
-// .wasm does not link. The service worker's cache is named anew, as the digest of
-// a build's files names it. Writes the build's files over folder's.
+// .wasm does not link. The mark the page loads its files with and the service
+// worker's cache are named anew, as the digests of a build's files name them.
+// Writes the build's files over folder's.
 export function writeBuild(site, folder, build, { newInterface = false } = {}) {
-    const html = readFileSync(join(site, 'index.html'), 'utf8').replace('<title>Wimbo Dash</title>',
+    let html = readFileSync(join(site, 'index.html'), 'utf8').replace('<title>Wimbo Dash</title>',
         `<title>Wimbo Dash (build ${build})</title>`);
+    // The mark the page's files are loaded with: a new build's files have a new one.
+    const mark = /data-build="([0-9a-f]+)"/.exec(html)?.[1];
+    if (mark) html = html.replaceAll(mark, `${mark}${build}`);
     let script = readFileSync(join(site, 'wimbo-dash.js'), 'utf8') + `\nwindow.wimboTestBuild = ${build};\n`;
     const wasm = readFileSync(join(site, 'wimbo-dash.wasm'));
     if (newInterface) {

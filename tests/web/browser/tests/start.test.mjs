@@ -98,15 +98,16 @@ export const tests = [
             }
         },
     },
-    {
-        name: 'builds published to a host that lets files be kept ten minutes run whole after two reloads',
+    ...[['its service worker', 'allow'], ['no service worker (as over plain http from another machine)', 'block']].map(([how, serviceWorkers]) => ({
+        name: `builds published to a host that lets files be kept ten minutes run whole after two reloads, with ${how}`,
         async run(t) {
             const ready = await readyPicture(t, '1920x1080');
             const live = siteCopy(t.site);
             const builds = [writeBuild(t.site, live.folder, 1)];
             const server = await serveSite(t.repo, live.folder, ['--cache-control', 'max-age=600']);
+            if (serviceWorkers === 'block') t.allowConsole(/^warning: Service Worker registration blocked by Playwright$/);
             try {
-                const { page } = await openGame(t, { url: server.url });
+                const { page } = await openGame(t, { url: server.url, serviceWorkers });
                 // The build the page runs, whole: its page, its script and a
                 // .wasm that links with that script (the Ready frame).
                 const runsWhole = async (build, what) => {
@@ -118,7 +119,7 @@ export const tests = [
                         throw new Error(`${what}: the page runs "${seen.title}" with the script of build ${seen.script}`);
                 };
                 // The worker of cache name alone is in charge: the older caches are gone.
-                const keptOnly = (cache, what) => waitFor(() => page.evaluate(async (name) => {
+                const keptOnly = (cache, what) => serviceWorkers === 'block' ? null : waitFor(() => page.evaluate(async (name) => {
                     const r = await navigator.serviceWorker.getRegistration();
                     const names = (await caches.keys()).filter((n) => n.startsWith('wimbo-dash-'));
                     return r?.active?.state === 'activated' && !r.waiting && !r.installing &&
@@ -140,7 +141,7 @@ export const tests = [
                 live.remove();
             }
         },
-    },
+    })),
     {
         name: 'with JavaScript off the page says it needs JavaScript, and nothing loads',
         async run(t) {
