@@ -393,6 +393,27 @@ TEST_F(GameHandlers, ModesThatEndAtOnceReturnTheirExitCode) {
     }
 }
 
+TEST_F(GameHandlers, JoystickTestPrintsTheJoystickFoundAsItsNameAndButtons) {
+    struct Case { JoystickCaps caps; const char* line; };
+    const Case cases[] = {
+        { hat_stick, "Null Stick: 4 buttons\n" },
+        { { "Pad without a stick or hat", 0, false, false, false }, "Pad without a stick or hat: 0 buttons\n" },
+        { { "Thirty-one bytes of a name, all", 17, true, false, true }, "Thirty-one bytes of a name, all: 17 buttons\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        null_unplug_all_joysticks();
+        null_plug_joystick(2, c.caps);  // the slots before it are empty
+        program = std::make_unique<Program>();
+        testing::internal::CaptureStdout();
+        const bool ended = run_program(program.get(), "--joystick-test", "wimbo-dash");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(program->exit_code, 0);
+        EXPECT_FALSE(null_joysticks_started()) << "the joystick support is stopped again";
+    }
+}
+
 TEST_F(GameHandlers, RefusedStageShowsTheErrorBox) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(run_program(program.get(), "--stage=0", "wimbo-dash"));
