@@ -89,10 +89,11 @@ void present_owed_bands(ScreenDamage* d, const ScreenBuffer& b, PixelView client
     while (!is_owed(*d, first)) first = first + 1 < bands ? first + 1 : 0;
     const int64_t band_pixels = static_cast<int64_t>(d->band_rows) * client.width;
     int32_t end = first;
-    for (int64_t spent = 0; end < bands && is_owed(*d, end) && (end == first || spent + band_pixels <= present_budget_pixels);
-         end++) {
+    int64_t spent = 0;
+    while (end < bands && is_owed(*d, end) && (end == first || spent + band_pixels <= present_budget_pixels)) {
         spent += band_pixels;
         d->owed_bands[end / 64] &= ~(uint64_t{ 1 } << (end % 64));
+        end++;
     }
     const int32_t bottom = end * d->band_rows < client.height ? end * d->band_rows : client.height;
     const Rect run = { 0, first * d->band_rows, client.width, bottom };

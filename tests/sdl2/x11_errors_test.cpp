@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "platform/window.h"
 #include "support/process.h"
 #include "support/scratch_folder.h"
+#include "support/window_watch.h"
 #include "support/xvfb.h"
 // Last: Xlib's macros (None, True, Status) would clash with the headers above.
 #include <SDL_syswm.h>
@@ -100,6 +102,13 @@ protected:
         env = { "DISPLAY=" + display.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy" };
         ASSERT_FALSE(scratch.path.empty());
         ASSERT_TRUE(start_background(&manager, "/usr/bin/openbox", {}, env));
+        // NOTE: a window shown while openbox is still starting may never be mapped
+        // (SDL then waits for it for ever): the game starts once openbox manages.
+        const double give_up = now_s() + picture_deadline_s;
+        while (run_process("/usr/bin/xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }, env).out.find("window id") ==
+                   std::string::npos &&
+               now_s() < give_up)
+            usleep(100000);
         const std::string err = scratch.path + "/err.txt";
         ASSERT_TRUE(start_background(&game, "/bin/sh", { "-c", "exec \"$0\" 2>\"$1\"", WIMBO_DASH_PATH, err }, env));
         window = find_game_window();
@@ -114,16 +123,24 @@ protected:
         return run_process("/usr/bin/xdotool", args, env, 30.0).out;
     }
     // The game measures its frame on a small hidden window first: its own window
-    // is the one openbox frames (the one with a frame extents property).
+    // is the one of the layout's size. Looked for while the game runs, up to the
+    // deadline of a late picture (a loaded machine under the sanitizers is slow).
     std::string find_game_window() {
-        for (int attempt = 0; attempt < 300; attempt++) {
+        const double give_up = now_s() + picture_deadline_s;
+        while (game_running() && now_s() < give_up) {
             std::istringstream ids(xdotool({ "search", "--onlyvisible", "--name", "^Wimbo Dash$" }));
             for (std::string id; std::getline(ids, id);) {
                 if (xdotool({ "getwindowgeometry", id }).find("1389x994") != std::string::npos) return id;
             }
             usleep(100000);
         }
+        ADD_FAILURE() << "no window: " << game_errors();
         return "";
+    }
+    static double now_s() {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
     }
     std::string game_errors() {
         std::ifstream in(scratch.path + "/err.txt");
@@ -177,7 +194,7 @@ TEST_F(DesktopGame, UnmapAndMinimiseStormLeavesTheMatchPlaying) {
     xdotool({ "windowactivate", "--sync", window });
     ASSERT_TRUE(game_running()) << game_errors();
     xdotool({ "key", "--window", window, "Escape" });
-    EXPECT_EQ(wait_background(&game, 60.0), 0) << game_errors();
+    EXPECT_EQ(wait_background(&game, 120.0), 0) << game_errors();
     game.pid = 0;
     EXPECT_EQ(game_errors(), "");
 }
@@ -191,7 +208,7 @@ TEST_F(DesktopGame, LostDisplayEndsTheGameWithItsOwnLine) {
     kill(display.pid, SIGKILL);
     waitpid(display.pid, nullptr, 0);
     display.pid = 0;
-    EXPECT_EQ(wait_background(&game, 60.0), 1);
+    EXPECT_EQ(wait_background(&game, 120.0), 1);
     game.pid = 0;
     EXPECT_EQ(game_errors(), "wimbo-dash: the connection to the X display \"" + name + "\" was lost\n");
 }
