@@ -410,6 +410,8 @@ bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* ou
     return ok;
 }
 
+uint64_t jpeg_bytes_read(const JpegPicture& picture) { return picture.decoder ? picture.decoder->source.taken : 0; }
+
 void close_jpeg(JpegPicture* picture) {
     JpegDecoder* d = picture->decoder;
     if (d) {

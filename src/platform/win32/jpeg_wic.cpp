@@ -6,6 +6,7 @@
 #include <wincodec.h>
 #include <cstdlib>
 #include "platform/markers/frame_limits.h"
+#include "platform/markers/header_probe.h"
 #include "platform/resample/area_average.h"
 #include "platform/win32/wide_text.h"
 
@@ -18,6 +19,7 @@ struct JpegDecoder {
     IWICStream* stream;  // pictures in memory
     IWICBitmapDecoder* decoder;
     IWICBitmapFrameDecode* frame;
+    uint64_t file_bytes;  // what WIC reads of the file (all of it, under Wine, when it opens it)
 };
 
 namespace {
@@ -89,6 +91,12 @@ bool file_within_limits(const wchar_t* path) {
     return verdict == MarkerVerdict::Within;
 }
 
+uint64_t file_size(const wchar_t* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
+    return uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
 bool regular_file(const wchar_t* path) {
     const DWORD attributes = GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
@@ -105,6 +113,7 @@ bool open_jpeg_file(JpegPicture* picture, const char* path) {
     ok = ok && picture->decoder &&
          SUCCEEDED(picture->decoder->factory->CreateDecoderFromFilename(
              wide, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &picture->decoder->decoder));
+    if (ok) picture->decoder->file_bytes = file_size(wide);
     free(wide);
     if (!ok) {
         close_jpeg(picture);
@@ -113,11 +122,38 @@ bool open_jpeg_file(JpegPicture* picture, const char* path) {
     return finish_open(picture);
 }
 
+// The markers through ReadFile, WIC left alone: under Wine, opening a picture
+// through WIC decodes all of it.
+bool probe_jpeg_file(const char* path, JpegProbe* probe) {
+    MarkerWalk walk;
+    start_header_probe(&walk, probe);
+    wchar_t* wide = static_cast<wchar_t*>(malloc(wide_path_capacity * sizeof(wchar_t)));
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(jpeg_probe_read));
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (wide && buffer && utf8_to_wide_path(path, wide, wide_path_capacity) && regular_file(wide))
+        file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    MarkerVerdict verdict = file == INVALID_HANDLE_VALUE ? MarkerVerdict::Refused : MarkerVerdict::NeedMore;
+    DWORD want = jpeg_probe_first_read;
+    while (verdict == MarkerVerdict::NeedMore) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, want, &got, nullptr)) got = 0;
+        verdict = probe_header_bytes(&walk, probe, buffer, got);
+        want = jpeg_probe_read;
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    free(buffer);
+    free(wide);
+    return verdict == MarkerVerdict::Within;
+}
+
+uint64_t jpeg_bytes_read(const JpegPicture& picture) { return picture.decoder ? picture.decoder->file_bytes : 0; }
+
 bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
     *picture = JpegPicture{ nullptr, 0, 0 };
     if (!data || size == 0 || size > 0xFFFFFFFFu || !jpeg_memory_within_limits(data, size)) return false;
     JpegDecoder* d = new_decoder();
     picture->decoder = d;
+    if (d) d->file_bytes = size;
     const bool ok = d && SUCCEEDED(d->factory->CreateStream(&d->stream)) &&
                     SUCCEEDED(d->stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) &&
                     SUCCEEDED(d->factory->CreateDecoderFromStream(d->stream, nullptr, WICDecodeMetadataCacheOnDemand,
