@@ -59,10 +59,14 @@ TEST(PictureTable, EveryBuildCataloguesAndShowsTheSameFolderAlike) {
     ASSERT_GT(scan_data(apple), 0u);
     ASSERT_LT(scan_data(apple), apple.size() / 2);
     ASSERT_LT(scan_data(zebra), zebra.size() / 2);
-    std::vector<uint8_t> corrupt = apple;  // an end marker in the middle of the data, then filler
-    for (size_t i = corrupt.size() / 2; i < corrupt.size(); i++) corrupt[i] = 0x55;
-    corrupt[corrupt.size() / 2] = 0xFF;
-    corrupt[corrupt.size() / 2 + 1] = 0xD9;
+    // The data after a few bytes replaced by stuffed 0xFF bytes (one bits, which
+    // no Huffman code is) to the file's length, and no end marker.
+    std::vector<uint8_t> corrupt = apple;
+    for (size_t i = scan_data(apple) + 16; i + 1 < corrupt.size(); i += 2) {
+        corrupt[i] = 0xFF;
+        corrupt[i + 1] = 0x00;
+    }
+    corrupt.back() = 0x00;
     std::vector<uint8_t> stray = apple;  // stray bytes where a marker must stand
     stray.insert(stray.begin() + 2, { 0x12, 0x34 });
 
