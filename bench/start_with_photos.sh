@@ -6,7 +6,9 @@
 # come out alike. Runs on a private Xvfb of 1920 x 1080; the launches of the
 # two folders interleave, so that the machine's load falls on both alike.
 #   bench/start_with_photos.sh [BUILD]   BUILD defaults to build/
-# Environment: LAUNCHES (7) timed launches per folder.
+# Environment: LAUNCHES (7) timed launches per folder; WINE=1 runs a Windows
+# build (BUILD holding WimboDash.exe and wimbo-lab.exe) under Wine, in the
+# prefix WINEPREFIX (default: BUILD/wine-prefix, as the Wine tests make it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -40,9 +42,18 @@ int main(int argc, char** argv) {
 }
 CPP
 g++ -O2 -Ibench -o "$work/write_photos" "$work/write_photos.cpp" bench/photo_jpeg.cpp -lturbojpeg
+game_name=wimbo-dash
+lab=("$build/wimbo-lab")
+images_arg() { echo "$1"; }
+if [ "${WINE:-}" = 1 ]; then
+    export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix} WINEARCH=win64 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    game_name=WimboDash.exe lab=(wine "$build/wimbo-lab.exe")
+    images_arg() { winepath -w "$1"; }
+fi
 for n in 1 4; do
     mkdir -p "$work/$n/images"
-    cp "$build/wimbo-dash" "$work/$n/"
+    cp "$build/$game_name" "$work/$n/"
 done
 "$work/write_photos" "$work/4/images" 4
 cp "$work/4/images/photo-1.jpg" "$work/1/images/"
@@ -60,19 +71,25 @@ xdotool getdisplaygeometry >/dev/null
 first_frame() {
     local start times
     start=$(date +%s%N)
-    SDL_AUDIODRIVER=dummy "$work/$1/wimbo-dash" >/dev/null &
+    if [ "${WINE:-}" = 1 ]; then
+        wine "$work/$1/$game_name" >/dev/null 2>&1 &
+    else
+        SDL_AUDIODRIVER=dummy "$work/$1/$game_name" >/dev/null &
+    fi
     game_pid=$!
     times=$("$work/x11_window_reader" painted "$start" "$layout_w" "$layout_h")
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
+    if [ "${WINE:-}" = 1 ]; then wineserver -k >/dev/null 2>&1 || true; fi
     echo "${times#* }"
 }
 # shot N: ms of the lab's shot of the Ready screen with folder N's pictures.
 shot() {
     local start end
     start=$(date +%s%N)
-    "$build/wimbo-lab" shot --monitor 1920x1080 --stage 1 --ready --images "$work/$1/images" --out "$work/shot.bmp" >/dev/null
+    "${lab[@]}" shot --monitor 1920x1080 --stage 1 --ready --images "$(images_arg "$work/$1/images")" \
+        --out "$(images_arg "$work/shot.bmp")" >/dev/null
     end=$(date +%s%N)
     echo $(((end - start) / 1000000))
 }
