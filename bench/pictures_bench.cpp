@@ -91,7 +91,7 @@ PictureWorld& world() {
 void compose_afresh(PictureWorld& w, Scenery* scenery) {
     free(scenery->pictures.backdrop.pixels);
     scenery->pictures.backdrop.pixels = nullptr;
-    scenery->pictures.choice = 0;
+    scenery->pictures.picture_choice = 0;
     scenery->pictures.shown = 0;
     compose_stage_picture(w.arena, scenery, 1);
     if (!scenery->pictures.backdrop.pixels) abort();
@@ -283,7 +283,7 @@ void BM_StageStartWithPrefetch(benchmark::State& state) {
     auto forget = [&w] {
         free(w.scenery.pictures.backdrop.pixels);
         w.scenery.pictures.backdrop.pixels = nullptr;
-        w.scenery.pictures.choice = 0;
+        w.scenery.pictures.picture_choice = 0;
         w.scenery.pictures.shown = 0;
         w.scenery.pictures.prefetch = nullptr;
     };

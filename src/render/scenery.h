@@ -18,11 +18,11 @@ struct BackdropCopy {
 struct StagePictures {
     PictureCatalogue catalogue;
     BackdropCopy backdrop;
-    uint64_t choice;       // pictures unlocked by the stage last composed, capped by the count; 0 at start
-    uint64_t untried;      // the choice's search goes on at the next stage start with indices 0 to untried - 1
-    uint64_t shown;        // 1 + the index of the picture in the saved backdrop; 0 for none
-    uint64_t work_budget;  // what one stage start may spend decoding; 0: picture_stage_work
-    uint64_t attempts;     // decodes tried at stage starts, all told (the worker counts its own)
+    uint64_t picture_choice;    // pictures unlocked by the stage last composed, capped by the count; 0 at start
+    uint64_t untried;           // the choice's search goes on at the next stage start with indices 0 to untried - 1
+    uint64_t shown;             // 1 + the index of the picture in the saved backdrop; 0 for none
+    uint64_t work_budget;       // what one stage start may spend decoding; 0: picture_stage_work
+    uint64_t attempts;          // decodes tried at stage starts, all told (the worker counts its own)
     PicturePrefetch* prefetch;  // the worker searching for the next stage, null for none
 };
 

@@ -18,7 +18,7 @@ void drop_backdrop(StagePictures* s) {
 // same choice, from the top for a new one.
 PictureQuest quest_for(const StagePictures& s, uint64_t k) {
     PictureSearch search = {};
-    search.untried = k == s.choice ? s.untried : k;
+    search.untried = k == s.picture_choice ? s.untried : k;
     search.keep = s.backdrop.pixels ? s.shown : 0;
     search.budget = s.work_budget ? s.work_budget : picture_stage_work;
     return PictureQuest{ k, search };
@@ -85,11 +85,11 @@ void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
     if (!scenery || !scenery->image.pixels) return;
     StagePictures& s = scenery->pictures;
     const uint64_t k = stage_picture_choice(s.catalogue, stage);
-    if (k != s.choice || s.untried != 0) {
+    if (k != s.picture_choice || s.untried != 0) {
         PictureQuest quest = quest_for(s, k);
         // NOTE: the choice is recorded before any picture is tried, so pictures that
         // failed are not tried again until a stage unlocks a different count.
-        s.choice = k;
+        s.picture_choice = k;
         if (settled(quest.search)) {
             settle_search(&s, quest.search);
         } else if (!take_prefetched(a, scenery, quest)) {
@@ -116,7 +116,7 @@ void release_stage_pictures(Scenery* scenery) {
     s.prefetch = nullptr;
     release_catalogue(&s.catalogue);
     drop_backdrop(&s);
-    s.choice = 0;
+    s.picture_choice = 0;
     s.untried = 0;
 }
 

@@ -123,7 +123,7 @@ static void probe_listed_pictures(PictureCatalogue* catalogue, uint64_t budget) 
     char path[picture_path_capacity];
     uint64_t kept = 0;
     for (uint64_t i = 0; i < catalogue->picture_count && catalogue->scan_bytes < budget; i++) {
-        JpegProbe probe;
+        JpegProbe probe = {};
         const bool passed = join_path(path, sizeof path, catalogue->pictures_folder, catalogue->picture_names[i]) &&
                             probe_jpeg_file(path, &probe);
         catalogue->scan_bytes += probe.bytes_read > picture_probe_least_cost ? probe.bytes_read : picture_probe_least_cost;

@@ -84,7 +84,7 @@ protected:
     void expect_same(int32_t stage) {
         const StagePictures& a = ahead.scenery.pictures;
         const StagePictures& s = spot.scenery.pictures;
-        EXPECT_EQ(a.choice, s.choice) << "stage " << stage;
+        EXPECT_EQ(a.picture_choice, s.picture_choice) << "stage " << stage;
         EXPECT_EQ(a.untried, s.untried) << "stage " << stage;
         EXPECT_EQ(a.shown, s.shown) << "stage " << stage;
         EXPECT_TRUE(ahead.image == spot.image) << "arena image differs at stage " << stage;

@@ -240,7 +240,7 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
     Canvas scaled(a.client_width * 3 / 4 + 31, a.client_height * 2 / 3, never_drawn);
     Canvas* client = &exact;
     bool seen[6] = {};
-    uint64_t pictures_seen = 0, last_choice = scenery.pictures.choice;
+    uint64_t pictures_seen = 0, last_choice = scenery.pictures.picture_choice;
     int32_t steps = 0, paints = 0, switches = 0, exposes = 0;
     while (steps < 12000 || !(seen[Ready] && seen[Running] && seen[Paused] && seen[Won] && seen[Lost] && seen[Drawn])) {
         ASSERT_LT(steps, 400000) << "some state never came up";
@@ -277,8 +277,8 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
             damage_client(&damage);
             exposes++;
         }
-        if (scenery.pictures.choice != last_choice) {
-            last_choice = scenery.pictures.choice;
+        if (scenery.pictures.picture_choice != last_choice) {
+            last_choice = scenery.pictures.picture_choice;
             pictures_seen++;
         }
         apply_events();  // as after the game's tick, before its paint

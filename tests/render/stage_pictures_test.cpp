@@ -83,7 +83,7 @@ TEST_F(PicturesStage, ScanKeepsJpegFilesOnlyInCaseInsensitiveOrder) {
                                               "img10.jpg", "img2.jpg", "link.jpg", "_u.jpg" };
     EXPECT_EQ(names(), expect);
     EXPECT_EQ(std::string(scenery.pictures.catalogue.pictures_folder), folder + "/");
-    EXPECT_EQ(scenery.pictures.choice, 0u);
+    EXPECT_EQ(scenery.pictures.picture_choice, 0u);
 }
 
 // Stage 1 shows the first: the apple, whose upper case A-umlaut comes before O-umlaut.
@@ -266,7 +266,7 @@ TEST_F(PicturesStage, EachPictureServesThreeStagesAndABrokenOneFallsBack) {
         image.assign(image.size(), 0x00123456u);  // trails and anything else the stage left
         compose_stage_picture(arena, &scenery, s.stage);
         paint_backdrop(arena, &scenery);
-        EXPECT_EQ(scenery.pictures.choice, s.choice) << "stage " << s.stage;
+        EXPECT_EQ(scenery.pictures.picture_choice, s.choice) << "stage " << s.stage;
         EXPECT_EQ(shown_at_centre(pixel(305, 145)), s.shown) << "stage " << s.stage;
         EXPECT_EQ(pixel(0, 0), border_colour) << "stage " << s.stage;
     }
@@ -373,7 +373,7 @@ TEST_F(PicturesStage, WhenEveryPictureFailsThePaperStaysAndNothingIsRetried) {
     compose_stage_picture(arena, &scenery, 1);
     EXPECT_TRUE(shows_plain_paper());
     EXPECT_EQ(scenery.pictures.backdrop.pixels, nullptr);
-    EXPECT_EQ(scenery.pictures.choice, 1u);
+    EXPECT_EQ(scenery.pictures.picture_choice, 1u);
     // Repaired on disk, but the choice has not changed, so it is not read again.
     put("a.jpg", solid_jpeg(black, 64, 64));
     compose_stage_picture(arena, &scenery, 3);
@@ -386,7 +386,7 @@ TEST_F(PicturesStage, NothingHappensWithoutAnArenaImage) {
     scan_stage_pictures(&scenery, folder.c_str());
     scenery.image.pixels = nullptr;
     compose_stage_picture(arena, &scenery, 1);
-    EXPECT_EQ(scenery.pictures.choice, 0u);
+    EXPECT_EQ(scenery.pictures.picture_choice, 0u);
     EXPECT_EQ(scenery.pictures.backdrop.pixels, nullptr);
     compose_stage_picture(arena, nullptr, 1);
 }
@@ -400,7 +400,7 @@ TEST_F(PicturesStage, ReleaseFreesEverythingAndLeavesPlainPaper) {
     EXPECT_EQ(scenery.pictures.backdrop.pixels, nullptr);
     EXPECT_EQ(scenery.pictures.catalogue.picture_names, nullptr);
     EXPECT_EQ(scenery.pictures.catalogue.picture_count, 0u);
-    EXPECT_EQ(scenery.pictures.choice, 0u);
+    EXPECT_EQ(scenery.pictures.picture_choice, 0u);
     compose_stage_picture(arena, &scenery, 1);
     paint_backdrop(arena, &scenery);
     EXPECT_TRUE(shows_plain_paper());
