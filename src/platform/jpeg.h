@@ -90,10 +90,16 @@ struct JpegProbe {
 // second frame, channels other than 1 to 4). A picture cut off or damaged after
 // its first scan's header passes; its decode fails later.
 bool probe_jpeg_file(const char* path, JpegProbe* probe);
-// Bytes of the file the open picture's decoder has taken so far: what a decode
-// (or a failed one) cost. Where the decoder reads out of sight (WIC), the
-// whole file's size.
-uint64_t jpeg_bytes_read(const JpegPicture& picture);
+// What the open picture's decoder has spent so far, decoding or failing: the
+// bytes of the file it took, and the blocks of the scans it began (each scan's
+// blocks counted whole as it begins, as the limits above count them). Where the
+// decoder works out of sight (WIC, which under Wine decodes the picture when it
+// opens it), the whole file and all of its scans.
+struct JpegEffort {
+    uint64_t bytes;
+    uint64_t blocks;
+};
+JpegEffort jpeg_effort(const JpegPicture& picture);
 
 // Opens a regular file and reads its header. False (and nothing open) when the
 // file is missing, not a regular file, not a JPEG this decoder handles

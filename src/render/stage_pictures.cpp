@@ -206,7 +206,9 @@ static bool draw_picture(const Arena& a, uint32_t* pixels, const PictureCatalogu
     *place = place_picture(a, picture.width, picture.height);
     const bool drawn = decode_jpeg_scaled(&picture, place->w, place->h, pixels + cell_index(a, place->ox, place->oy),
                                           a.stride, stop);
-    *cost = jpeg_bytes_read(picture);
+    const JpegEffort effort = jpeg_effort(picture);
+    const uint64_t by_bytes = effort.bytes / picture_bytes_per_block;
+    *cost = effort.blocks > by_bytes ? effort.blocks : by_bytes;
     close_jpeg(&picture);
     return drawn;
 }

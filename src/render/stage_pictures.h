@@ -17,7 +17,8 @@ struct PictureCatalogue {
     uint64_t scan_bytes;  // what the scan read of the files, all told
 };
 
-// What the scan may read of the files' headers in all before the window shows.
+// What the scan may read of the files' headers in all before the window shows
+// (the file that crosses it is read to its verdict: 16 MB more at the most).
 // A photograph's header (its EXIF thumbnail included) is 10 to 70 KB, so this
 // probes some thousand photographs, and it reads in a few tenths of a second
 // from a slow disk (some milliseconds once cached). Each file counts at least
@@ -27,14 +28,19 @@ struct PictureCatalogue {
 constexpr uint64_t picture_scan_budget = 64u << 20;
 constexpr uint64_t picture_probe_least_cost = 4096;
 
-// The decoding work one stage start may spend trying pictures, in bytes of the
-// files the decoders took: about one decode of the largest photograph a camera
-// makes (a 60-megapixel JPEG at its best quality is 25 to 35 MB). The attempt
-// that crosses it is finished; the next one waits for the next stage start.
-// Each attempt counts at least one read of the decoder's, so a file refused at
-// its header costs little and a stage start still tries a bounded number.
-constexpr uint64_t picture_stage_work = 32u << 20;
-constexpr uint64_t picture_attempt_least_cost = 64u << 10;
+// The decoding work one stage start may spend trying pictures, in blocks (8 x 8
+// samples of one channel): about one decode of the largest photograph a camera
+// makes (60 megapixels at 4:2:0 are 1.4 million blocks; this is three times the
+// blocks a picture held whole may have, 1.77 million). An attempt costs the
+// blocks of the scans its decoder began (a scan counts whole once begun, as the
+// limits count it) or the bytes it took at picture_bytes_per_block, whichever is
+// more, and at least picture_attempt_least_cost: a file refused at its header
+// costs little, one that fails in a scan full of cheap blocks costs all of
+// them, and a stage start tries a bounded number. The attempt that crosses the
+// budget is finished; the next one waits for the next stage start.
+constexpr uint64_t picture_stage_work = 27u << 16;
+constexpr uint64_t picture_bytes_per_block = 16;  // a photograph at its best quality: about 2 bits a pixel
+constexpr uint64_t picture_attempt_least_cost = 4096;  // one 64 KB read of the file
 
 // A search down the catalogue for a picture that decodes: what it is asked,
 // then how it went.

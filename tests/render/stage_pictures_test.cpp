@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "platform/jpeg.h"
 #include "render/scenery.h"
 #include "render/stage_backdrop.h"
 #include "render/stage_pictures.h"
+#include "support/jpeg_bombs.h"
 #include "support/jpeg_fixtures.h"
 #include "support/scratch_folder.h"
 
@@ -343,6 +345,32 @@ TEST_F(PicturesStage, ASpentBudgetLeavesTheRestToTheNextStageStart) {
         EXPECT_EQ(shown_at_centre(pixel(305, 145)), s.shown) << "stage " << s.stage;
         EXPECT_EQ(scenery.pictures.untried, s.untried) << "stage " << s.stage;
         EXPECT_EQ(pixel(0, 0), border_colour) << "stage " << s.stage;
+    }
+}
+
+// A file of few bytes whose scans walk many blocks before it fails costs its
+// blocks: such a file spends a stage start's budget alone, whatever its size on disk.
+TEST_F(PicturesStage, AFileThatFailsLateInCheapBlocksSpendsTheBudgetAlone) {
+    const int ac_scans = static_cast<int>(jpeg_max_walked_blocks / jpeg_max_held_blocks) - 1;
+    std::vector<uint8_t> late = many_scans_bomb(6144, 6144, ac_scans);
+    late.erase(late.end() - 12, late.end());  // cut short in its last scan
+    ASSERT_LT(late.size(), 100u * 1024);
+    put("a.jpg", solid_jpeg(black, 300, 200));
+    for (const char* name : { "b.jpg", "c.jpg", "d.jpg" }) put(name, late);
+    scan_stage_pictures(&scenery, folder.c_str());
+    ASSERT_EQ(scenery.pictures.catalogue.picture_count, 4u);
+    const struct {
+        int32_t stage;
+        Shown shown;
+        uint64_t untried;
+    } steps[] = { { 10, Paper, 3 }, { 11, Paper, 2 }, { 12, Paper, 1 }, { 10, Black, 0 } };
+    for (const auto& s : steps) {
+        const uint64_t before = scenery.pictures.attempts;
+        compose_stage_picture(arena, &scenery, s.stage);
+        paint_backdrop(arena, &scenery);
+        EXPECT_EQ(scenery.pictures.attempts - before, 1u) << "stage " << s.stage;
+        EXPECT_EQ(shown_at_centre(pixel(305, 145)), s.shown) << "stage " << s.stage;
+        EXPECT_EQ(scenery.pictures.untried, s.untried) << "stage " << s.stage;
     }
 }
 

@@ -18,6 +18,6 @@ bool probe_jpeg_file(const char*, JpegProbe* probe) {
     return false;
 }
 
-uint64_t jpeg_bytes_read(const JpegPicture&) { return 0; }
+JpegEffort jpeg_effort(const JpegPicture&) { return JpegEffort{ 0, 0 }; }
 
 void close_jpeg(JpegPicture* picture) { *picture = JpegPicture{}; }

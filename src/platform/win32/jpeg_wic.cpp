@@ -19,7 +19,7 @@ struct JpegDecoder {
     IWICStream* stream;  // pictures in memory
     IWICBitmapDecoder* decoder;
     IWICBitmapFrameDecode* frame;
-    uint64_t file_bytes;  // what WIC reads of the file (all of it, under Wine, when it opens it)
+    JpegEffort effort;  // what WIC spends: all of the file and its scans, under Wine, when it opens it
 };
 
 namespace {
@@ -71,7 +71,7 @@ constexpr size_t reader_buffer_size = 64 * 1024;
 // when it opens it, under Wine) never sees a picture the Linux build refuses by
 // its headers: gigapixel claims, arithmetic coding, endless metadata, scans that
 // hold or walk too many blocks (a picture of several scans is read to its end).
-bool file_within_limits(const wchar_t* path) {
+bool file_within_limits(const wchar_t* path, JpegEffort* effort) {
     const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     uint8_t* buffer = static_cast<uint8_t*>(malloc(reader_buffer_size));
@@ -88,6 +88,8 @@ bool file_within_limits(const wchar_t* path) {
     }
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     free(buffer);
+    // A picture of one scan is judged at that scan, whose blocks are all there are.
+    effort->blocks = walk.work.walked_blocks;
     return verdict == MarkerVerdict::Within;
 }
 
@@ -107,13 +109,14 @@ bool regular_file(const wchar_t* path) {
 bool open_jpeg_file(JpegPicture* picture, const char* path) {
     *picture = JpegPicture{ nullptr, 0, 0 };
     wchar_t* wide = static_cast<wchar_t*>(malloc(wide_path_capacity * sizeof(wchar_t)));
+    JpegEffort effort = { 0, 0 };
     bool ok = wide && utf8_to_wide_path(path, wide, wide_path_capacity) && regular_file(wide) &&
-              file_within_limits(wide);
+              file_within_limits(wide, &effort);
     if (ok) picture->decoder = new_decoder();
     ok = ok && picture->decoder &&
          SUCCEEDED(picture->decoder->factory->CreateDecoderFromFilename(
              wide, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &picture->decoder->decoder));
-    if (ok) picture->decoder->file_bytes = file_size(wide);
+    if (ok) picture->decoder->effort = JpegEffort{ file_size(wide), effort.blocks };
     free(wide);
     if (!ok) {
         close_jpeg(picture);
@@ -146,14 +149,19 @@ bool probe_jpeg_file(const char* path, JpegProbe* probe) {
     return verdict == MarkerVerdict::Within;
 }
 
-uint64_t jpeg_bytes_read(const JpegPicture& picture) { return picture.decoder ? picture.decoder->file_bytes : 0; }
+JpegEffort jpeg_effort(const JpegPicture& picture) {
+    return picture.decoder ? picture.decoder->effort : JpegEffort{ 0, 0 };
+}
 
 bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
     *picture = JpegPicture{ nullptr, 0, 0 };
-    if (!data || size == 0 || size > 0xFFFFFFFFu || !jpeg_memory_within_limits(data, size)) return false;
+    if (!data || size == 0 || size > 0xFFFFFFFFu) return false;
+    MarkerWalk walk;
+    start_marker_walk(&walk);
+    if (walk_markers(&walk, data, size) != MarkerVerdict::Within) return false;
     JpegDecoder* d = new_decoder();
     picture->decoder = d;
-    if (d) d->file_bytes = size;
+    if (d) d->effort = JpegEffort{ size, walk.work.walked_blocks };
     const bool ok = d && SUCCEEDED(d->factory->CreateStream(&d->stream)) &&
                     SUCCEEDED(d->stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) &&
                     SUCCEEDED(d->factory->CreateDecoderFromStream(d->stream, nullptr, WICDecodeMetadataCacheOnDemand,
