@@ -18,6 +18,9 @@ add_library(wimbo-platform-files STATIC
   ${CMAKE_SOURCE_DIR}/src/platform/posix/worker_thread_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/libjpeg/jpeg_libjpeg.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/regular_file_posix.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/posix/jpeg_probe_posix.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/markers/header_probe.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
 target_link_libraries(wimbo-platform-files PUBLIC PkgConfig::SDL2 PkgConfig::LIBJPEG Threads::Threads)

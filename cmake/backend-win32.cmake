@@ -14,6 +14,7 @@ add_library(wimbo-platform-files STATIC
   ${WIMBO_WIN32}/jpeg_wic.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/markers/header_probe.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp
   ${WIMBO_WIN32}/wide_text.cpp)
 target_link_libraries(wimbo-platform-files PUBLIC windowscodecs ole32)

@@ -19,6 +19,7 @@
 #include "platform/picture_files.h"
 #include "render/bmp_writer.h"
 #include "render/scenery.h"
+#include "render/stage_backdrop.h"
 #include "render/screen.h"
 #include "sound/sound.h"
 
@@ -185,9 +186,9 @@ static int run_shot(int argc, char** argv) {
         free_screen_buffer(&screen);
         return 1;
     }
-    if (o.images_path) scan_pictures(&scenery.catalogue, o.images_path);
+    if (o.images_path) scan_stage_pictures(&scenery, o.images_path);
     const int code = play_and_draw(o, &scenery, &screen);
-    release_pictures(&scenery);
+    release_stage_pictures(&scenery);
     free(scenery.image.pixels);
     free_screen_buffer(&screen);
     return code;

@@ -21,24 +21,17 @@ constexpr uint32_t tick_period_ms = 10;
 static double now_ms(const WindowOwner& g) { return time_now_ms(*g.match, read_counter()); }
 
 // Besides the picture and the sound: the trails the steps marked are repainted,
-// and a stage reset, with its backdrop laid out, repaints everything. A new
-// picture comes from the prefetch when it has it; the next is asked for then.
+// and a stage reset, with its backdrop laid out, repaints everything.
 static void apply_events(WindowOwner& g) {
     damage_trail_marks(&g.damage, &g.events.trails);
-    const bool reset = g.events.stage_reset;
-    if (reset) {
-        if (g.prefetching) compose_stage_picture_prefetched(*g.arena, &g.scenery, &g.prefetch, g.match->stage);
-        damage_layout(&g.damage);
-    }
+    if (g.events.stage_reset) damage_layout(&g.damage);
     apply_match_events(*g.arena, *g.match, &g.events, &g.scenery, &g.sound);
-    if (reset && g.prefetching) prefetch_next_stage_picture(&g.prefetch, g.match->stage);
 }
 
 // Opening a sound output can take a tenth of a second on a machine without a
 // sound card, and the sounds take a few milliseconds to make; done after the
 // first frame, the window shows without waiting for either.
 static void open_sound(WindowOwner& g) {
-    g.sound_tried = true;
     synthesize_sound_bank(g.bank);
     const char* reason = "";
     if (!open_audio(&reason)) return;  // refused: the game plays silently
@@ -52,7 +45,7 @@ static bool create_surfaces(WindowOwner& g) {
 }
 
 static void release_resources(WindowOwner& g) {
-    release_pictures(&g.scenery);
+    release_stage_pictures(&g.scenery);
     free_screen_buffer(&g.screen);
     free(g.scenery.image.pixels);
     g.scenery.image.pixels = nullptr;
@@ -77,7 +70,13 @@ void window_paint(WindowOwner* g, bool whole) {
     // A huge client is presented a few bands a paint: the input between them is
     // answered, and the next paint goes on with the rest.
     if (client_owed(g->damage)) request_repaint(&g->window);
-    if (!g->sound_tried) open_sound(*g);
+    if (!g->first_frame_shown) {
+        g->first_frame_shown = true;
+        open_sound(*g);
+        // The next stage's picture is decoded once the window is up, so that the
+        // first frame waits for the first stage's picture only.
+        start_searching_ahead(*g->arena, &g->scenery, &g->prefetch, g->match->stage);
+    }
 }
 
 void window_tick(WindowOwner* g) {
@@ -138,12 +137,11 @@ static bool start_window(WindowOwner& g, const MonitorInfo& monitor, const char*
 }
 
 // Everything start-up took, in the reverse order; the window goes before the
-// prefetch, the prefetch before the catalogue it reads.
+// pictures (their worker first, then the catalogue it reads).
 static void end_game(WindowOwner& g) {
     g.ended = true;
     stop_sound(&g.sound);
     destroy_game_window(&g.window);
-    stop_picture_prefetch(&g.prefetch);
     release_resources(g);
     close_audio();
     stop_joysticks();
@@ -178,10 +176,7 @@ bool start_game(WindowOwner* g, Arena* arena, Match* match, SoundBank* bank, con
         fprintf(stderr, "%s: not enough memory for the window's images\n", program);
     } else {
         char folder[picture_path_capacity];
-        if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_pictures(&g->scenery.catalogue, folder);
-        // Only a second picture can ever be decoded ahead.
-        if (g->scenery.catalogue.picture_count >= 2)
-            g->prefetching = start_picture_prefetch(&g->prefetch, *arena, &g->scenery.catalogue);
+        if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_stage_pictures(&g->scenery, folder);
         restart_run(*arena, *match, &g->events);
         apply_events(*g);
         if (!start_window_timer(&g->window, tick_period_ms)) {

@@ -30,9 +30,8 @@ struct WindowOwner {
     JoystickState joystick;
     GameWindow window;
     ScreenDamage damage;        // what changed since the last paint
-    PicturePrefetch prefetch;   // the next stage's picture, decoded while this one is played
-    bool prefetching;
-    bool sound_tried;           // the sound output is opened after the first frame
+    PicturePrefetch prefetch;   // the worker the stage pictures search ahead with (render/stage_backdrop.h)
+    bool first_frame_shown;     // the sound output and the search ahead start after it
     uint32_t tick_period;       // what the window's timer was last set to
     const char* program;        // the name the one-line messages begin with
     int exit_code;

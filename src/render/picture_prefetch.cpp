@@ -1,31 +1,37 @@
 // The prefetch worker and the hand-over of its backdrop at a stage start. The
-// worker composes exactly what compose_stage_picture would, into its own
-// buffer; the stage start swaps that buffer in as the saved backdrop.
+// worker runs exactly the search a stage start would, into its own buffer, with
+// the same budget; the stage start swaps that buffer in as the saved backdrop.
 #include "render/picture_prefetch.h"
 #include <cstdlib>
-#include <cstring>
-#include "render/stage_pictures.h"
 
 namespace {
+
+bool same_quest(const PictureQuest& a, const PictureQuest& b) {
+    return a.choice == b.choice && a.search.untried == b.search.untried && a.search.keep == b.search.keep &&
+           a.search.budget == b.search.budget;
+}
 
 void run_worker(void* prefetch) {
     PicturePrefetch* p = static_cast<PicturePrefetch*>(prefetch);
     std::unique_lock<std::mutex> hold(p->lock);
     for (;;) {
-        p->wake.wait(hold, [p] { return p->stopping || p->wanted != 0; });
+        p->wake.wait(hold, [p] { return p->stopping || p->is_asked; });
         if (p->stopping) return;
-        const uint64_t k = p->wanted;
+        p->working = p->asked;
+        p->is_asked = false;
+        p->is_working = true;
+        p->is_finished = false;
+        PictureSearch search = p->working.search;
         uint32_t* out = p->pixels;
-        p->wanted = 0;
-        p->working = k;
-        p->finished = 0;
         hold.unlock();
-        PictureSearch search = { k, 0 };
-        search_picture_backdrop(p->arena, *p->catalogue, &search, out, 0, &p->hurry, &p->abandon);
+        // A buffer refused after a hand-over: the search ends untried.
+        if (out) search_picture_backdrop(p->arena, *p->catalogue, &search, out, &p->abandon);
         hold.lock();
-        p->working = 0;
-        p->finished = k;
-        p->search = search;
+        p->attempts += search.attempts;
+        p->finished = p->working;
+        p->outcome = search;
+        p->is_working = false;
+        p->is_finished = out != nullptr;
         p->done.notify_all();
     }
 }
@@ -35,10 +41,9 @@ void run_worker(void* prefetch) {
 bool start_picture_prefetch(PicturePrefetch* p, const Arena& a, const PictureCatalogue* catalogue) {
     p->arena = a;
     p->catalogue = catalogue;
-    p->wanted = p->working = p->finished = 0;
-    p->search = PictureSearch{ 0, 0 };
+    p->is_asked = p->is_working = p->is_finished = false;
+    p->attempts = 0;
     p->stopping = false;
-    p->hurry = false;
     p->abandon = false;
     p->running = false;
     p->pixels = static_cast<uint32_t*>(malloc(arena_cells(a) * sizeof(uint32_t)));
@@ -67,66 +72,34 @@ void stop_picture_prefetch(PicturePrefetch* p) {
     p->pixels = nullptr;
 }
 
-void prefetch_next_stage_picture(PicturePrefetch* p, int32_t stage) {
-    if (!p->running || stage >= INT32_MAX) return;
-    const uint64_t k = stage_picture_choice(*p->catalogue, stage + 1);
-    const PictureCatalogue& catalogue = *p->catalogue;
-    if (k == 0 || (k == catalogue.picture_choice && catalogue.picture_untried == 0)) return;
+void ask_picture_prefetch(PicturePrefetch* p, const PictureQuest& quest) {
+    if (!p->running) return;
     {
         std::lock_guard<std::mutex> hold(p->lock);
-        if (!p->pixels || p->wanted == k || p->working == k || p->finished == k) return;
-        p->wanted = k;
+        if ((p->is_asked && same_quest(p->asked, quest)) || (p->is_working && same_quest(p->working, quest)) ||
+            (p->is_finished && same_quest(p->finished, quest)))
+            return;
+        p->asked = quest;
+        p->is_asked = true;
     }
     p->wake.notify_one();
 }
 
-namespace {
-
-void compose_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage) {
-    if (!p || !p->running || !scenery || !scenery->image.pixels) return compose_stage_picture(a, scenery, stage);
-    PictureCatalogue& catalogue = scenery->catalogue;
-    const uint64_t k = stage_picture_choice(catalogue, stage);
-    if (k == 0 || (k == catalogue.picture_choice && catalogue.picture_untried == 0))
-        return compose_stage_picture(a, scenery, stage);
-
+bool take_picture_prefetch(PicturePrefetch* p, const PictureQuest& quest, PictureSearch* outcome, uint32_t** pixels) {
+    if (!p->running) return false;
     std::unique_lock<std::mutex> hold(p->lock);
-    // A backdrop on its way is further along than a fresh start would be; the
-    // worker finishes the picture it is at and tries no further one.
-    if (p->working == k || p->wanted == k) {
-        p->hurry = true;
-        p->done.wait(hold, [p, k] { return p->working != k && p->wanted != k; });
-        p->hurry = false;
+    const bool coming = (p->is_asked && same_quest(p->asked, quest)) || (p->is_working && same_quest(p->working, quest));
+    if (coming) p->done.wait(hold, [p] { return !p->is_asked && !p->is_working; });
+    if (!p->is_finished || !same_quest(p->finished, quest)) {
+        p->is_asked = false;  // a quest nobody wants any more
+        return false;
     }
-    if (p->finished != k) {
-        hold.unlock();
-        return compose_stage_picture(a, scenery, stage);
-    }
-    const PictureSearch search = p->search;
-    p->finished = 0;
-    if (search.shown == 0) {
-        // Every picture tried failed: as a compose on the spot would leave it.
-        hold.unlock();
-        settle_picture_search(scenery, k, search);
-        paint_backdrop(a, scenery);
-        return;
-    }
-    uint32_t* previous = scenery->backdrop.pixels;
-    scenery->backdrop.pixels = p->pixels;
-    p->pixels = previous;
-    catalogue.picture_choice = k;
-    catalogue.picture_untried = 0;
-    catalogue.picture_shown = search.shown;
+    p->is_finished = false;
+    *outcome = p->outcome;
+    if (outcome->shown == 0) return true;
+    uint32_t* previous = *pixels;
+    *pixels = p->pixels;
     // The worker's next buffer; taken once per new picture, never per frame.
-    if (!p->pixels) p->pixels = static_cast<uint32_t*>(malloc(arena_cells(a) * sizeof(uint32_t)));
-    hold.unlock();
-    memcpy(scenery->image.pixels, scenery->backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
-}
-
-}  // namespace
-
-void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage) {
-    if (!scenery) return;
-    scenery->catalogue.picture_composed_now = false;  // a new stage start
-    compose_prefetched(a, scenery, p, stage);
-    scenery->catalogue.picture_composed_now = true;
+    p->pixels = previous ? previous : static_cast<uint32_t*>(malloc(arena_cells(p->arena) * sizeof(uint32_t)));
+    return true;
 }

@@ -133,7 +133,7 @@ protected:
         ASSERT_TRUE(write_bytes(folder + "/b.jpg", encode_jpeg(gradient(40, 70, 7), 40, 70, JpegKind::Baseline, 90)));
     }
     void TearDown() override {
-        release_pictures(&scenery);
+        release_stage_pictures(&scenery);
         free_screen_buffer(&part);
         free_screen_buffer(&whole);
         end_lab_match(&lab);
@@ -180,8 +180,8 @@ protected:
         image.assign(size_t(probe.height + 1) * probe.stride, 0);
         free_arena(&probe);
         scenery.image.pixels = image.data();
-        scan_pictures(&scenery.catalogue, folder.c_str());
-        ASSERT_EQ(scenery.catalogue.picture_count, 2u);
+        scan_stage_pictures(&scenery, folder.c_str());
+        ASSERT_EQ(scenery.pictures.catalogue.picture_count, 2u);
         ASSERT_TRUE(start_lab_match(o, &scenery, &lab, stderr));
         ASSERT_EQ(lab.match.state, Ready);
         ASSERT_TRUE(create_screen_buffer(&part, lab.arena));
@@ -240,7 +240,7 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
     Canvas scaled(a.client_width * 3 / 4 + 31, a.client_height * 2 / 3, never_drawn);
     Canvas* client = &exact;
     bool seen[6] = {};
-    uint64_t pictures_seen = 0, last_choice = scenery.catalogue.picture_choice;
+    uint64_t pictures_seen = 0, last_choice = scenery.pictures.picture_choice;
     int32_t steps = 0, paints = 0, switches = 0, exposes = 0;
     while (steps < 12000 || !(seen[Ready] && seen[Running] && seen[Paused] && seen[Won] && seen[Lost] && seen[Drawn])) {
         ASSERT_LT(steps, 400000) << "some state never came up";
@@ -277,8 +277,8 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
             damage_client(&damage);
             exposes++;
         }
-        if (scenery.catalogue.picture_choice != last_choice) {
-            last_choice = scenery.catalogue.picture_choice;
+        if (scenery.pictures.picture_choice != last_choice) {
+            last_choice = scenery.pictures.picture_choice;
             pictures_seen++;
         }
         apply_events();  // as after the game's tick, before its paint

@@ -3,13 +3,16 @@
 // they fail. The window must still come up, and Esc or SIGTERM end the game
 // while the prefetch worker is busy with them.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include "platform/jpeg.h"
+#include "render/stage_pictures.h"
 #include "support/jpeg_bombs.h"
 #include "support/jpeg_fixtures.h"
 #include "support/process.h"
@@ -91,6 +94,45 @@ TEST_F(HostilePictures, WindowComesUpAndTheGameEndsOnEscAndOnSigterm) {
         EXPECT_EQ(wait_background(&game, picture_deadline_s), 0) << (by_signal ? "SIGTERM" : "Esc");
         game.pid = 0;
     }
+}
+
+// What a process has read so far (read and pread calls, from files or not), in
+// bytes; 0 when the kernel does not say.
+uint64_t bytes_read_by(int pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// A folder of files that each hold the start marker and then a hole of 20 GB
+// (nothing written: sparse). Each is refused where its first marker must stand,
+// so the scan reads a few kilobytes of each, far within its budget, and the
+// window comes up; SIGTERM then ends the game.
+TEST_F(HostilePictures, SparseFilesAreRefusedAtTheirFirstBytesAndTheScanStaysInItsBudget) {
+    fs::remove_all(root + "/images");
+    fs::create_directory(root + "/images");
+    for (int i = 0; i < 1000; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "/images/s%04d.jpg", i);
+        const int fd = open((root + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const uint8_t start[2] = { 0xFF, 0xD8 };
+        ASSERT_EQ(write(fd, start, 2), 2);
+        ASSERT_EQ(ftruncate(fd, off_t(20) << 30), 0);
+        close(fd);
+    }
+    ASSERT_TRUE(start_game()) << "no window by the deadline";
+    const uint64_t read = bytes_read_by(game.pid);
+    EXPECT_GT(read, 0u);
+    // The probes' reads (4 KB a file) with the game's other reads; the fault
+    // this catches read 16 MB of each file.
+    EXPECT_LT(read, picture_scan_budget);
+    ASSERT_EQ(kill(game.pid, SIGTERM), 0);
+    EXPECT_EQ(wait_background(&game, picture_deadline_s), 0);
+    game.pid = 0;
 }
 
 }  // namespace

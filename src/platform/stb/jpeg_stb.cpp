@@ -445,6 +445,11 @@ bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* ou
     return ok;
 }
 
+JpegEffort jpeg_effort(const JpegPicture& picture) {
+    const JpegDecoder* d = picture.decoder;
+    return d ? JpegEffort{ d->source.taken, d->work.walked_blocks } : JpegEffort{ 0, 0 };
+}
+
 void close_jpeg(JpegPicture* picture) {
     JpegDecoder* d = picture->decoder;
     if (d) {
