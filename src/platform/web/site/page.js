@@ -123,11 +123,12 @@
     if (!document.getElementById('error').hidden) state = 'error';
   }
 
-  function gameEnded() {
+  // again: the game ended to start at once on an arena for a new viewport.
+  function gameEnded(again) {
     state = 'ended';
     // Started again from a fresh event, never from inside the call that ended the
     // game: the new run makes the program's records anew.
-    if (restartWanted) {
+    if (restartWanted || again) {
       restartWanted = false;
       setTimeout(function () { if (state === 'ended') start(); }, 0);
     }
@@ -143,7 +144,26 @@
 
   function restartOnClick() { if (state === 'ended') start(); }
 
+  // The page's own controls: a touch or click on them is theirs alone, never
+  // the game's tap or the click that starts it again.
+  function listenToControls() {
+    var controls = document.getElementById('controls');
+    ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'mousedown', 'mouseup', 'click', 'dblclick'].forEach(function (type) {
+      controls.addEventListener(type, function (e) { e.stopPropagation(); });
+    });
+    document.getElementById('first-stage').addEventListener('click', function () {
+      if (state === 'running') game._web_press_r();
+    });
+    document.getElementById('fullscreen').addEventListener('click', function () {
+      var done = function () {};
+      if (document.fullscreenElement) document.exitFullscreen().catch(done);
+      else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(done);
+    });
+  }
+
   function listen() {
+    if (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) document.body.classList.add('touch');
+    listenToControls();
     window.addEventListener('keydown', restartOnKey);
     document.addEventListener('click', restartOnClick);
     var pick = document.getElementById('pick-files');
