@@ -151,10 +151,13 @@
     ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'mousedown', 'mouseup', 'click', 'dblclick'].forEach(function (type) {
       controls.addEventListener(type, function (e) { e.stopPropagation(); });
     });
-    document.getElementById('first-stage').addEventListener('click', function () {
+    // NOTE: a button keeps no focus, so a later Space or Enter (the game's) cannot click it.
+    document.getElementById('first-stage').addEventListener('click', function (e) {
+      e.currentTarget.blur();
       if (state === 'running') game._web_press_r();
     });
-    document.getElementById('fullscreen').addEventListener('click', function () {
+    document.getElementById('fullscreen').addEventListener('click', function (e) {
+      e.currentTarget.blur();
       var done = function () {};
       if (document.fullscreenElement) document.exitFullscreen().catch(done);
       else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(done);

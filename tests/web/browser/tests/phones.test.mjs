@@ -102,7 +102,7 @@ export const tests = [
         },
     },
     {
-        name: "a tap on the page's buttons never reaches the game; a tap on the canvas does",
+        name: "a tap on the page's buttons never reaches the game; a tap on the canvas does, and the button for R goes back to Ready",
         async run(t) {
             const d = devices[0];
             const { page, context, picture, placed } = await readyOn(t, { width: d.width, height: d.height }, d.deviceScaleFactor);
@@ -118,6 +118,10 @@ export const tests = [
             await touchStroke(context, page, middle, middle);
             await afterTwoFrames(page);
             await waitFor(async () => !samePicture(await readCanvas(page), picture), 'a tap on the canvas to start the match');
+            // The button is R: back to the first stage's Ready screen.
+            const r = await centreOf(page, '#first-stage');
+            await touchStroke(context, page, r, r);
+            await waitForFrame(t, page, picture, 'the Ready frame after the button for R');
         },
     },
 ];
