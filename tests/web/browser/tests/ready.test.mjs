@@ -4,7 +4,7 @@
 // where the desktop places its window; on the screen each canvas pixel is a block
 // of device pixels (at ratio 2, 2 x 2 of them).
 import { openGame, readyPicture, waitForFrame, monitorOf, canvasBox, shownFrame } from '../lib/game.mjs';
-import { parsePng, blocks, differences } from '../lib/pictures.mjs';
+import { parsePng, blocks, differences, pixelAt } from '../lib/pictures.mjs';
 import { waitFor } from '../lib/wait.mjs';
 
 const screens = [
@@ -15,6 +15,27 @@ const screens = [
     { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5 },
     { viewport: { width: 960, height: 600 }, deviceScaleFactor: 2 },
 ];
+
+// The screen's device pixels under the canvas (a screenshot at the device's scale).
+async function screenUnder(page, placed) {
+    return parsePng(await page.screenshot({ clip: { x: placed.x, y: placed.y, width: placed.width, height: placed.height },
+        scale: 'device' }));
+}
+
+// Device pixels that are not the colour of a game pixel they lie on (each lies
+// on one or, at an edge, two of them in each direction): blends.
+function blended(shot, picture, ratio) {
+    let count = 0, first = null;
+    for (let y = 0; y < shot.height; y++) {
+        for (let x = 0; x < shot.width; x++) {
+            const xs = [Math.floor(x / ratio), Math.floor((x + 1 - 1e-9) / ratio)], ys = [Math.floor(y / ratio), Math.floor((y + 1 - 1e-9) / ratio)];
+            const v = pixelAt(shot, x, y);
+            const ok = ys.some((gy) => xs.some((gx) => gx < picture.width && gy < picture.height && pixelAt(picture, gx, gy) === v));
+            if (!ok) { count++; first ??= [x, y]; }
+        }
+    }
+    return count ? `${count} device pixels blended, the first at ${first}` : null;
+}
 
 async function readyOn(t, s) {
     const { picture, placed } = shownFrame(await readyPicture(t, monitorOf(s.viewport)), s.viewport);
@@ -48,11 +69,25 @@ export const tests = [
             let last = null;
             try {
                 await waitFor(async () => {
-                    const shot = parsePng(await page.screenshot({ clip: { x: placed.x, y: placed.y, width: placed.width,
-                        height: placed.height }, scale: 'device' }));
-                    last = differences(shot, expected);
+                    last = differences(await screenUnder(page, placed), expected);
                     return last === null;
                 }, "the screen's device pixels to be the frame's 2 x 2 blocks");
+            } catch (e) {
+                throw new Error(`${e.message}: ${last}`);
+            }
+        },
+    },
+    {
+        name: 'at ratio 1.5 every device pixel on the screen is the colour of a game pixel it lies on, never a blend',
+        async run(t) {
+            const s = screens[4];
+            const { page, picture, placed } = await readyOn(t, s);
+            let last = null;
+            try {
+                await waitFor(async () => {
+                    last = blended(await screenUnder(page, placed), picture, s.deviceScaleFactor);
+                    return last === null;
+                }, 'the screen to show the frame unblended');
             } catch (e) {
                 throw new Error(`${e.message}: ${last}`);
             }
