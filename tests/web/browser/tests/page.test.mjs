@@ -1,10 +1,10 @@
 // The page as an audit and a keyboard user find it at Ready, on a desktop and a
 // phone: no accessibility violation (axe-core), every control reached by Tab
 // with a focus that is seen, and Enter on a control works it without reaching
-// the game.
+// the game; a control clicked keeps no focus, so the next key is the game's.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { openGame, readyPicture, waitForFrame, waitUntilStill } from '../lib/game.mjs';
+import { openGame, layoutGeometry, readyPicture, waitForFrame, waitUntilStepped, waitUntilStill } from '../lib/game.mjs';
 import { samePicture } from '../lib/pictures.mjs';
 import { waitFor } from '../lib/wait.mjs';
 
@@ -91,6 +91,24 @@ export const tests = [
             if (!chooser.isMultiple()) throw new Error('the chooser takes one file only');
             const still = await waitUntilStill(page, 'the canvas after Enter');
             if (!samePicture(still, ready)) throw new Error('Enter on the button reached the game');
+            const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+            if (focused !== 'pick') throw new Error(`after Enter the focus is on "${focused}", not the button`);
+        },
+    },
+    {
+        name: 'a click on "Pictures…" leaves it no focus: the next Enter is the game\'s and starts the match',
+        async run(t) {
+            const ready = await readyPicture(t, '1920x1080');
+            const { page } = await openGame(t);
+            const choosers = [];
+            page.on('filechooser', (c) => choosers.push(c));
+            await waitForFrame(t, page, ready, 'the Ready frame');
+            await page.click('#pick');
+            await waitFor(() => choosers.length, 'the file chooser');
+            const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+            if (focused === 'pick') throw new Error('the clicked button kept the focus');
+            await page.keyboard.press('Enter');
+            await waitUntilStepped(page, ready, layoutGeometry(ready), 'Enter to start the match');
         },
     },
     {

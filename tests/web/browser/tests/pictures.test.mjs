@@ -2,7 +2,7 @@
 // player's own, picked with the button or dropped on the page, replace them in
 // the folder's order; each as the native decoder shows it, within the measured
 // distance between the two decoders. Files that are not used are named in the
-// page with why.
+// page with why, in a note that covers none of the canvas.
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { openGame, layoutGeometry, waitForCanvas, readyPicture } from '../lib/game.mjs';
@@ -42,12 +42,12 @@ async function makeJpeg(t, seed) {
     return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
 }
 
-// The lab's Ready frame with the pictures given as its images folder.
-async function labWithPictures(t, pictures) {
+// The lab's Ready frame at stage with the pictures given as its images folder.
+async function labWithPictures(t, pictures, stage = 1) {
     const folder = mkdtempSync(join(t.artifacts, 'images-'));
     for (const [name, bytes] of Object.entries(pictures)) writeFileSync(join(folder, name), bytes);
     try {
-        return await labShot(t.native, ['--monitor', monitor, '--stage', '1', '--ready', '--images', folder]);
+        return await labShot(t.native, ['--monitor', monitor, '--stage', String(stage), '--ready', '--images', folder]);
     } finally {
         rmSync(folder, { recursive: true, force: true });
     }
@@ -125,10 +125,38 @@ const unusedFiles = {
             /beta|zeta/.test(last))
             throw new Error(`the note says "${last}"`);
         if (!notes.some((x) => /^Reading 3 pictures/.test(x))) throw new Error(`the page never said it reads the pictures: ${JSON.stringify(notes)}`);
+        await noteCoversNoCanvas(page);
     },
 };
 
-export const tests = [unusedFiles, ...handings.map(([how, hand]) => ({
+// The note lies beside the canvas, never over it.
+async function noteCoversNoCanvas(page) {
+    const boxes = await page.evaluate(() => [document.getElementById('picture-note'), document.getElementById('game')]
+        .map((e) => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; }));
+    const [note, canvas] = boxes;
+    if (note.right <= note.left || note.bottom <= note.top) throw new Error(`the note is not shown: ${JSON.stringify(note)}`);
+    if (note.left < canvas.right && canvas.left < note.right && note.top < canvas.bottom && canvas.top < note.bottom)
+        throw new Error(`the note ${JSON.stringify(note)} covers the canvas ${JSON.stringify(canvas)}`);
+}
+
+// Where a touch screen's bar is beside the game's window, upright and turned.
+const touchNote = [[412, 839], [839, 412]].map(([width, height]) => ({
+    name: `on a ${width}x${height} touch screen the note on a file not used lies in the touch bar, beside the canvas`,
+    async run(t) {
+        const { page } = await openGame(t, { viewport: { width, height }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true });
+        await waitFor(() => page.evaluate(() => !document.getElementById('game').hidden && document.body.classList.contains('touch')),
+            'the game shown with its touch bar');
+        await handings[1][1](page, [{ name: 'shot.png', mimeType: 'image/png', buffer: await makePng(t) }]);
+        const note = await waitFor(() => page.evaluate(() => {
+            const n = document.getElementById('picture-note');
+            return !n.hidden && n.closest('#controls') && n.textContent;
+        }), 'the note in the touch bar');
+        if (!/^1 file not used: shot\.png \(not a JPEG\)\. The pictures stay as they were\.$/.test(note)) throw new Error(`the note says "${note}"`);
+        await noteCoversNoCanvas(page);
+    },
+}));
+
+export const tests = [unusedFiles, ...touchNote, ...handings.map(([how, hand]) => ({
     name: `a bundled picture shows on the first Ready screen, and pictures ${how} replace it in name order`,
     async run(t) {
         const bundled = { 'm-bundled.jpg': await makeJpeg(t, 1) };
