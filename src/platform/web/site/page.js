@@ -210,10 +210,13 @@
       return f.arrayBuffer().then(function (data) { return { name: f.name, data: new Uint8Array(data) }; },
                                   function () { return { name: f.name, data: null }; });
     })).then(function (read) {
+      // A JPEG cut short still goes into the folder: the game catalogues it
+      // from its header, as the desktop does from the same folder, and its
+      // stage falls back to the picture before it. It will never show, so the
+      // note names it too.
       var pictures = read.filter(function (p) {
-        var whole = p.data !== null && isWholeJpeg(p.data);
-        if (!whole) left.push({ name: p.name, why: 'unreadable' });
-        return whole;
+        if (p.data === null || !isWholeJpeg(p.data)) left.push({ name: p.name, why: 'unreadable' });
+        return p.data !== null;
       });
       if (pictures.length === 0) {
         notePictures(notUsedText(left) + ' The pictures stay as they were.');

@@ -105,29 +105,37 @@ function watchPictureNote() {
     }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
 }
 
-const unusedFiles = {
-    name: 'files that are not used are named with why, the good ones are used, and reading is told',
+// NOTE: a JPEG cut short is catalogued from its header, as the desktop game
+// catalogues it from the same folder, so it keeps its place in the stages'
+// order: beta, cut, eta, zeta. At stage 4 (cut's) the Ready screen shows what
+// the desktop's does there (its first try fails); at stage 7 it is eta. Left
+// out, both stages would show zeta's or eta's place wrongly.
+const unusedFiles = [4, 7].map((stage) => ({
+    name: `at stage ${stage} the files handed are catalogued as on the desktop, a JPEG cut short too; those not used are named with why, and reading is told`,
     async run(t) {
-        const good = { 'beta.jpg': await makeJpeg(t, 3), 'zeta.jpg': await makeJpeg(t, 2) };
+        const good = { 'beta.jpg': await makeJpeg(t, 3), 'eta.jpg': await makeJpeg(t, 5), 'zeta.jpg': await makeJpeg(t, 2) };
         const whole = await makeJpeg(t, 4);
         const handed = { ...good, 'shot.png': await makePng(t), 'cut.jpg': whole.subarray(0, Math.floor(whole.length * 0.6)) };
-        const expected = await labWithPictures(t, good);
-        const { page } = await openGame(t, { scripts: [watchPictureNote] });
-        await waitForPictureFrame(t, page, await readyPicture(t, monitor), 'the Ready screen');
+        const expected = await labWithPictures(t, handed, stage);
+        if (samePicture(expected, await labWithPictures(t, good, stage)))
+            throw new Error(`the lab shows stage ${stage} alike with and without the JPEG cut short`);
+        const { page } = await openGame(t, { query: `?stage=${stage}`, scripts: [watchPictureNote] });
+        await waitForPictureFrame(t, page, await readyPicture(t, monitor, stage), 'the Ready screen');
         await handings[1][1](page, Object.entries(handed).map(([name, buffer]) => ({ name, mimeType: 'application/octet-stream', buffer })));
-        await waitForPictureFrame(t, page, expected, 'the good pictures on the Ready screen');
+        // The note comes once the game has started again on the pictures.
         const notes = await waitFor(async () => {
             const n = await page.evaluate(() => window.__notes.slice());
             return n.some((x) => /not used/.test(x)) ? n : null;
         }, 'the note on the files not used');
+        await waitForPictureFrame(t, page, expected, `the lab's Ready screen of stage ${stage} with the same files`);
         const last = notes[notes.length - 1];
         if (!/^2 files not used: /.test(last) || !last.includes('shot.png (not a JPEG)') || !last.includes('cut.jpg (unreadable)') ||
-            /beta|zeta/.test(last))
+            /beta|eta|zeta/.test(last))
             throw new Error(`the note says "${last}"`);
-        if (!notes.some((x) => /^Reading 3 pictures/.test(x))) throw new Error(`the page never said it reads the pictures: ${JSON.stringify(notes)}`);
+        if (!notes.some((x) => /^Reading 4 pictures/.test(x))) throw new Error(`the page never said it reads the pictures: ${JSON.stringify(notes)}`);
         await noteCoversNoCanvas(page);
     },
-};
+}));
 
 // The note lies beside the canvas, never over it.
 async function noteCoversNoCanvas(page) {
@@ -156,7 +164,7 @@ const touchNote = [[412, 839], [839, 412]].map(([width, height]) => ({
     },
 }));
 
-export const tests = [unusedFiles, ...touchNote, ...handings.map(([how, hand]) => ({
+export const tests = [...unusedFiles, ...touchNote, ...handings.map(([how, hand]) => ({
     name: `a bundled picture shows on the first Ready screen, and pictures ${how} replace it in name order`,
     async run(t) {
         const bundled = { 'm-bundled.jpg': await makeJpeg(t, 1) };
