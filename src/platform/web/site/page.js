@@ -162,12 +162,12 @@
   // the game's window (page.css). Elsewhere it goes into the largest room the
   // canvas leaves in the viewport, anchored at that room's bottom right (beside
   // "Pictures…" where there is room there), so it covers none of the game.
+  // NOTE: a window of the layout's very shape leaves no room: the note then
+  // lies over the canvas's corner (page.css) rather than not being seen.
   function placeNote(note) {
     var style = note.style;
-    if (document.body.classList.contains('touch')) {
-      style.left = style.top = style.right = style.bottom = style.maxWidth = style.maxHeight = '';
-      return;
-    }
+    style.right = style.bottom = style.maxWidth = style.maxHeight = '';
+    if (document.body.classList.contains('touch')) return;
     var vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
     var canvas = document.getElementById('game');
     var c = canvas.hidden ? { left: vw, top: vh, right: vw, bottom: vh } : canvas.getBoundingClientRect();
@@ -183,6 +183,7 @@
       return area > best.area ? { room: r, area: area } : best;
     }, { room: rooms[0], area: -1 }).room;
     var gap = 6;
+    if (room.right - room.left < 160 || room.bottom - room.top < 48) return;
     style.right = Math.max(0, vw - room.right + gap) + 'px';
     style.bottom = Math.max(0, vh - room.bottom + gap) + 'px';
     style.maxWidth = Math.max(0, room.right - room.left - 2 * gap) + 'px';
