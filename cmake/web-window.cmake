@@ -1,5 +1,5 @@
 # The web backend's window side and the site. On every build: the browser-free
-# logic (canvas placement, frame conversion, keys, gamepads, touches) as
+# logic (canvas placement, frame conversion and shrinking, keys, gamepads, touches) as
 # wimbo-web-logic with its native tests. With the web backend (Emscripten):
 # wimbo-platform-window over the page (src/platform/web, web_library.js), the
 # browser game's link flags, and the site assembled into build-web/site/.
@@ -8,13 +8,14 @@ set(WIMBO_WEB ${CMAKE_SOURCE_DIR}/src/platform/web)
 
 add_library(wimbo-web-logic STATIC
   ${WIMBO_WEB}/canvas_placement.cpp ${WIMBO_WEB}/frame_rgba.cpp ${WIMBO_WEB}/keys_web.cpp
-  ${WIMBO_WEB}/gamepad_mapping.cpp ${WIMBO_WEB}/touch_gesture.cpp)
+  ${WIMBO_WEB}/gamepad_mapping.cpp ${WIMBO_WEB}/touch_gesture.cpp ${WIMBO_WEB}/frame_shrink.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
 target_include_directories(wimbo-web-logic PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 if(TARGET wimbo-tests)
   target_sources(wimbo-tests PRIVATE
     tests/web/canvas_placement_test.cpp tests/web/frame_rgba_test.cpp tests/web/keys_web_test.cpp
-    tests/web/gamepad_mapping_test.cpp tests/web/touch_gesture_test.cpp)
+    tests/web/gamepad_mapping_test.cpp tests/web/touch_gesture_test.cpp tests/web/frame_shrink_test.cpp)
   target_link_libraries(wimbo-tests PRIVATE wimbo-web-logic)
   # The site's static server (scripts/serve-site.mjs), where node is installed.
   find_program(WIMBO_NODE_PROGRAM NAMES node nodejs)
@@ -42,7 +43,7 @@ set_property(TARGET wimbo-platform-window APPEND PROPERTY INTERFACE_LINK_DEPENDS
 target_link_options(wimbo-dash PRIVATE
   -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createWimboDash -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[callMain,FS]"
-  "-sEXPORTED_FUNCTIONS=[_main,_web_end_game]")
+  "-sEXPORTED_FUNCTIONS=[_main,_web_end_game,_web_press_r]")
 
 # The site: a plain static folder. The pictures come from a folder of JPEGs named
 # here (default: the pictures the desktop package ships, when there are any).

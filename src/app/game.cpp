@@ -122,6 +122,18 @@ void window_close(WindowOwner* g) {
     quit_window_loop(&g->window);
 }
 
+bool window_monitor_changed(WindowOwner* g, const MonitorInfo& monitor, WindowPlacement* placed) {
+    // NOTE: only a monitor that makes another arena starts the run again; a zoom
+    // or fullscreen that leaves it the same only places the window again.
+    const ArenaSize size = arena_size_for(monitor.monitor.width, monitor.monitor.height);
+    const bool other_arena = size.width != g->arena->width || size.height != g->arena->height;
+    if (other_arena && run_untouched(*g->match)) return true;
+    const ScreenRect& work = monitor.work_area;
+    *placed = place_window(g->arena->client_width, g->arena->client_height, measure_window_frame(), work.x, work.y,
+                           work.width, work.height);
+    return false;
+}
+
 static bool start_window(WindowOwner& g, const MonitorInfo& monitor, const char* program) {
     const ScreenRect& work = monitor.work_area;
     const WindowFrame frame = measure_window_frame();

@@ -2,13 +2,18 @@
 #include "core/arena.h"
 #include <cstdlib>
 
-bool size_arena(Arena* a, int32_t mw, int32_t mh) {
+ArenaSize arena_size_for(int32_t mw, int32_t mh) {
     // NOTE: 7 * mw is formed in 32 bits as on the original target; monitor sizes
     // are far below the overflow point.
-    int32_t qw = (7 * mw) / 100;
-    int32_t qh = (7 * mh) / 100;
-    a->width = 10 * qw < 600 ? 600 : 10 * qw;
-    a->height = 10 * qh < 280 ? 280 : 10 * qh;
+    const int32_t qw = (7 * mw) / 100;
+    const int32_t qh = (7 * mh) / 100;
+    return ArenaSize{ 10 * qw < 600 ? 600 : 10 * qw, 10 * qh < 280 ? 280 : 10 * qh };
+}
+
+bool size_arena(Arena* a, int32_t mw, int32_t mh) {
+    const ArenaSize size = arena_size_for(mw, mh);
+    a->width = size.width;
+    a->height = size.height;
     a->stride = a->width + 1;
     a->client_width = a->width + 49;
     a->client_height = a->height + 244;

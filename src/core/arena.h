@@ -36,6 +36,11 @@ struct ArenaImage {
 
 constexpr uint32_t trail_colours[2] = { 0x00464B55u, 0x001751C2u };
 
+struct ArenaSize {
+    int32_t width, height;
+};
+// The arena's W and H for a monitor of mw x mh pixels.
+ArenaSize arena_size_for(int32_t mw, int32_t mh);
 // Fills every field from a monitor of mw x mh pixels and takes the three blocks
 // (grid zeroed). False when any allocation failed; then none is held.
 bool size_arena(Arena* arena, int32_t mw, int32_t mh);

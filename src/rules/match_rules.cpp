@@ -35,6 +35,8 @@ void restart_run(Arena& a, Match& m, MatchEvents* events) {
     ask_sound(events, NoSound);
 }
 
+bool run_untouched(const Match& m) { return m.state == Ready && m.stage == m.start_stage && m.score == 0; }
+
 void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms) {
     if (m.state == Won) {
         m.stage += 1;

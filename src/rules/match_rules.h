@@ -33,6 +33,9 @@ struct MatchEvents {
 void reset_stage(Arena& a, Match& m, MatchEvents* events);
 // Back to start_stage with score 0, in Ready, sound stopped.
 void restart_run(Arena& a, Match& m, MatchEvents* events);
+// Whether nothing of the run would be lost by starting it afresh (on an arena of
+// another size, say): Ready at the run's first stage with a score of 0.
+bool run_untouched(const Match& m);
 // Starts or resumes (Ready, Paused), advances after Won, replays after Lost or
 // Drawn; then Running with the running loop. Nothing while already Running.
 // now_ms is the clock reading (time_now_ms) at the call.

@@ -163,6 +163,32 @@ TEST_F(GameHandlers, FullscreenRequestRepaintsTheWholeMonitorAndARepeatTogglesNo
     EXPECT_EQ(w.client_width, program->arena.client_width);
 }
 
+// A monitor that changes under the window (a browser's viewport): while nothing
+// of the run can be lost, one that makes another arena starts the game again;
+// otherwise the game places its layout in the new work area, shrunk to fit.
+TEST_F(GameHandlers, ANewMonitorStartsAnUntouchedRunAgainAndOtherwiseThePlacementFollowsIt) {
+    start();
+    WindowPlacement placed = {};
+    const MonitorInfo same_arena = { { 0, 0, 1925, 1085 }, { 0, 0, 1000, 700 } };
+    EXPECT_FALSE(null_monitor_change(same_arena, &placed)) << "the same arena needs no new start";
+    EXPECT_EQ(placed.layout_width, program->arena.client_width);
+    EXPECT_EQ(placed.client_height, 700);
+    EXPECT_EQ(placed.client_width, program->arena.client_width * 700 / program->arena.client_height);
+    const MonitorInfo phone = { { 0, 0, 900, 667 }, { 0, 0, 375, 667 } };
+    EXPECT_TRUE(null_monitor_change(phone, &placed)) << "Ready at the first stage with score 0";
+    // Once the run is under way (or has moved on) the arena stays.
+    null_key_down(Key::Enter, false);
+    placed = {};
+    EXPECT_FALSE(null_monitor_change(phone, &placed));
+    EXPECT_EQ(placed.client_width, 375);
+    EXPECT_EQ(placed.layout_width, program->arena.client_width);
+    null_key_down(Key::P, false);
+    EXPECT_FALSE(null_monitor_change(phone, &placed)) << "paused";
+    null_key_down(Key::R, false);
+    EXPECT_TRUE(null_monitor_change(phone, &placed)) << "back at the first stage's Ready";
+    EXPECT_TRUE(null_window_state().loop_running) << "the answer alone ends nothing";
+}
+
 // How a stage ends, the jingle it plays, and what Enter does next.
 struct EndingCase {
     const char* name;

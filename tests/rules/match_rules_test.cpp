@@ -48,6 +48,23 @@ TEST_F(MatchRules, RestartLaysOutTheFirstStage) {
     EXPECT_EQ(m.steps_per_second, stage_speed(4));
 }
 
+TEST_F(MatchRules, OnlyAReadyRunAtItsFirstStageAndScoreZeroIsUntouched) {
+    m.start_stage = 4;
+    restart_run(a, m, out);
+    EXPECT_TRUE(run_untouched(m));
+    // Started, paused, ended, or at Ready after a stage was won or a point scored.
+    for (MatchState s : { Running, Paused, Won, Lost, Drawn }) {
+        m.state = s;
+        EXPECT_FALSE(run_untouched(m)) << "state " << s;
+    }
+    m.state = Ready;
+    m.stage = 5;
+    EXPECT_FALSE(run_untouched(m)) << "the next stage";
+    m.stage = 4;
+    m.score = 1;
+    EXPECT_FALSE(run_untouched(m)) << "a replay after a point";
+}
+
 TEST_F(MatchRules, StageResetDrawsOnceForTheOpeningSide) {
     Match fresh;
     fresh.stage = 1;

@@ -154,7 +154,40 @@
     clearTimeout(noteTimer);
     note.textContent = text;
     note.hidden = !text;
+    if (text) placeNote(note);
     if (text && !lasting) noteTimer = setTimeout(function () { note.hidden = true; }, 20000);
+  }
+
+  // On a touch screen the note takes the touch help's place in the bar beside
+  // the game's window (page.css). Elsewhere it goes into the largest room the
+  // canvas leaves in the viewport, anchored at that room's bottom right (beside
+  // "Pictures…" where there is room there), so it covers none of the game.
+  // NOTE: a window of the layout's very shape leaves no room: the note then
+  // lies over the canvas's corner (page.css) rather than not being seen.
+  function placeNote(note) {
+    var style = note.style;
+    style.right = style.bottom = style.maxWidth = style.maxHeight = '';
+    if (document.body.classList.contains('touch')) return;
+    var vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+    var canvas = document.getElementById('game');
+    var c = canvas.hidden ? { left: vw, top: vh, right: vw, bottom: vh } : canvas.getBoundingClientRect();
+    var pick = document.getElementById('pick').getBoundingClientRect();
+    var rooms = [
+      { left: c.right, top: 0, right: vw, bottom: pick.width ? Math.min(vh, pick.top) : vh },
+      { left: 0, top: c.bottom, right: pick.width ? Math.min(vw, pick.left) : vw, bottom: vh },
+      { left: 0, top: 0, right: c.left, bottom: vh },
+      { left: 0, top: 0, right: vw, bottom: c.top }
+    ];
+    var room = rooms.reduce(function (best, r) {
+      var area = Math.max(0, r.right - r.left) * Math.max(0, r.bottom - r.top);
+      return area > best.area ? { room: r, area: area } : best;
+    }, { room: rooms[0], area: -1 }).room;
+    var gap = 6;
+    if (room.right - room.left < 160 || room.bottom - room.top < 48) return;
+    style.right = Math.max(0, vw - room.right + gap) + 'px';
+    style.bottom = Math.max(0, vh - room.bottom + gap) + 'px';
+    style.maxWidth = Math.max(0, room.right - room.left - 2 * gap) + 'px';
+    style.maxHeight = Math.max(0, room.bottom - room.top - 2 * gap) + 'px';
   }
 
   // "2 files not used: a.png (not a JPEG), b.jpg (unreadable)."
@@ -178,10 +211,13 @@
       return f.arrayBuffer().then(function (data) { return { name: f.name, data: new Uint8Array(data) }; },
                                   function () { return { name: f.name, data: null }; });
     })).then(function (read) {
+      // A JPEG cut short still goes into the folder: the game catalogues it
+      // from its header, as the desktop does from the same folder, and its
+      // stage falls back to the picture before it. It will never show, so the
+      // note names it too.
       var pictures = read.filter(function (p) {
-        var whole = p.data !== null && isWholeJpeg(p.data);
-        if (!whole) left.push({ name: p.name, why: 'unreadable' });
-        return whole;
+        if (p.data === null || !isWholeJpeg(p.data)) left.push({ name: p.name, why: 'unreadable' });
+        return p.data !== null;
       });
       if (pictures.length === 0) {
         notePictures(notUsedText(left) + ' The pictures stay as they were.');
@@ -252,11 +288,12 @@
     letNewBuildTakeOver();
   }
 
-  function gameEnded() {
+  // again: the game ended to start at once on an arena for a new viewport.
+  function gameEnded(again) {
     state = 'ended';
     // Started again from a fresh event, never from inside the call that ended the
     // game: the new run makes the program's records anew.
-    if (restartWanted) {
+    if (restartWanted || again) {
       restartWanted = false;
       var then = afterRestart;
       afterRestart = null;
@@ -287,14 +324,52 @@
     if ((e.key === 'Enter' || e.key === ' ') && t && /^(BUTTON|A|INPUT)$/.test(t.tagName)) e.stopPropagation();
   }
 
+  // NOTE: a button tapped or clicked keeps no focus, so a later Space or Enter
+  // (the game's) cannot work it again; one reached by Tab and worked by a key
+  // (a click of detail 0) keeps it, with its outline, for the next key.
+  function dropPointerFocus(e) {
+    if (e.detail > 0) e.currentTarget.blur();
+  }
+
+  // The page's own controls: a touch or click on them is theirs alone, never
+  // the game's tap or the click that starts it again.
+  function listenToControls() {
+    var controls = document.getElementById('controls');
+    ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'mousedown', 'mouseup', 'click', 'dblclick'].forEach(function (type) {
+      controls.addEventListener(type, function (e) { e.stopPropagation(); });
+    });
+    document.getElementById('first-stage').addEventListener('click', function (e) {
+      dropPointerFocus(e);
+      if (state === 'running') game._web_press_r();
+    });
+    document.getElementById('fullscreen').addEventListener('click', function (e) {
+      dropPointerFocus(e);
+      var done = function () {};
+      if (document.fullscreenElement) document.exitFullscreen().catch(done);
+      else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(done);
+    });
+  }
+
   function listen() {
+    if (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) document.body.classList.add('touch');
+    listenToControls();
     window.addEventListener('keydown', restartOnKey);
     document.addEventListener('keydown', keepControlKeys);
     document.addEventListener('click', restartOnClick);
     document.getElementById('reload').addEventListener('click', function () { location.reload(); });
     var pick = document.getElementById('pick-files');
-    document.getElementById('pick').addEventListener('click', function () { pick.click(); });
+    document.getElementById('pick').addEventListener('click', function (e) {
+      dropPointerFocus(e);
+      pick.click();
+    });
     pick.addEventListener('change', function () { usePictures(pick.files); pick.value = ''; });
+    // After the game has placed its canvas anew for the viewport.
+    window.addEventListener('resize', function () {
+      requestAnimationFrame(function () {
+        var note = document.getElementById('picture-note');
+        if (!note.hidden) placeNote(note);
+      });
+    });
     document.addEventListener('dragover', function (e) { e.preventDefault(); document.body.classList.add('dropping'); });
     document.addEventListener('dragleave', function (e) { if (!e.relatedTarget) document.body.classList.remove('dropping'); });
     document.addEventListener('drop', function (e) {

@@ -1,10 +1,10 @@
 // The page as an audit and a keyboard user find it at Ready, on a desktop and a
 // phone: no accessibility violation (axe-core), every control reached by Tab
 // with a focus that is seen, and Enter on a control works it without reaching
-// the game.
+// the game; a control clicked keeps no focus, so the next key is the game's.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { openGame, readyPicture, waitForFrame, waitUntilStill } from '../lib/game.mjs';
+import { openGame, layoutGeometry, readyPicture, waitForFrame, waitUntilStepped, waitUntilStill } from '../lib/game.mjs';
 import { samePicture } from '../lib/pictures.mjs';
 import { waitFor } from '../lib/wait.mjs';
 
@@ -28,6 +28,22 @@ function shownControls(page) {
     return page.evaluate(() => [...document.querySelectorAll('button, a[href], input, select, textarea, [tabindex]')]
         .filter((e) => !e.disabled && e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden')
         .map((e) => e.id || e.outerHTML.slice(0, 60)));
+}
+
+// The game at Ready on a desktop, with the file choosers it opens collected.
+async function readyWatchingChoosers(t) {
+    const ready = await readyPicture(t, '1920x1080');
+    const { page } = await openGame(t);
+    // NOTE: listened for early: Playwright catches the chooser only once
+    // the browser was told to, a round trip after the first listener.
+    const choosers = [];
+    page.on('filechooser', (c) => choosers.push(c));
+    await waitForFrame(t, page, ready, 'the Ready frame');
+    return { page, ready, choosers };
+}
+
+function focusedId(page) {
+    return page.evaluate(() => document.activeElement && document.activeElement.id);
 }
 
 export const tests = [
@@ -78,19 +94,25 @@ export const tests = [
     {
         name: 'Enter on the "Pictures…" button opens the file chooser and leaves the game at Ready',
         async run(t) {
-            const ready = await readyPicture(t, '1920x1080');
-            const { page } = await openGame(t);
-            // NOTE: listened for early: Playwright catches the chooser only once
-            // the browser was told to, a round trip after the first listener.
-            const choosers = [];
-            page.on('filechooser', (c) => choosers.push(c));
-            await waitForFrame(t, page, ready, 'the Ready frame');
+            const { page, ready, choosers } = await readyWatchingChoosers(t);
             await page.focus('#pick');
             await page.keyboard.press('Enter');
             const [chooser] = await waitFor(() => choosers.length && choosers, 'the file chooser');
             if (!chooser.isMultiple()) throw new Error('the chooser takes one file only');
             const still = await waitUntilStill(page, 'the canvas after Enter');
             if (!samePicture(still, ready)) throw new Error('Enter on the button reached the game');
+            if (await focusedId(page) !== 'pick') throw new Error(`after Enter the focus is on "${await focusedId(page)}", not the button`);
+        },
+    },
+    {
+        name: 'a click on "Pictures…" leaves it no focus: the next Enter is the game\'s and starts the match',
+        async run(t) {
+            const { page, ready, choosers } = await readyWatchingChoosers(t);
+            await page.click('#pick');
+            await waitFor(() => choosers.length, 'the file chooser');
+            if (await focusedId(page) === 'pick') throw new Error('the clicked button kept the focus');
+            await page.keyboard.press('Enter');
+            await waitUntilStepped(page, ready, layoutGeometry(ready), 'Enter to start the match');
         },
     },
     {

@@ -66,14 +66,20 @@ export const tests = [
         async run(t) {
             const copy = siteCopy(t.site);
             const server = await serveSite(t.repo, copy.folder);
+            let context = null;
             try {
                 breakSite(copy.folder, t.site);
                 for (const p of loaderNoise) t.allowConsole(p);
                 const { page } = await openGame(t, { url: server.url, scripts });
+                context = page.context();
                 const shown = await waitForFailure(page, what);
                 if (!line.test(shown.text)) throw new Error(`the page says "${shown.text}"`);
                 if (shown.reload !== reload) throw new Error(`the reload button is ${shown.reload ? '' : 'not '}there`);
             } finally {
+                // NOTE: the page registers its service worker once loaded, which a
+                // quick failure may precede: closed before the server, the page
+                // cannot report that registration cut off by the server's end.
+                if (context) await context.close().catch(() => {});
                 await server.close();
                 copy.remove();
             }
