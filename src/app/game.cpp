@@ -20,6 +20,7 @@ constexpr uint32_t tick_period_ms = 10;
 
 static double now_ms(const WindowOwner& g) { return time_now_ms(*g.match, read_counter()); }
 
+// Of a match operation's effects only the sound is the game's own to carry out.
 static void apply_events(WindowOwner& g) {
     play_sound_request(&g.sound, apply_match_events(*g.arena, *g.match, &g.events, &g.scenery, &g.damage).sound);
 }
