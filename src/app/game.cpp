@@ -20,12 +20,9 @@ constexpr uint32_t tick_period_ms = 10;
 
 static double now_ms(const WindowOwner& g) { return time_now_ms(*g.match, read_counter()); }
 
-// Besides the picture and the sound: the trails the steps marked are repainted,
-// and a stage reset, with its backdrop laid out, repaints everything.
+// Of a match operation's effects only the sound is the game's own to carry out.
 static void apply_events(WindowOwner& g) {
-    damage_trail_marks(&g.damage, &g.events.trails);
-    if (g.events.stage_reset) damage_layout(&g.damage);
-    apply_match_events(*g.arena, *g.match, &g.events, &g.scenery, &g.sound);
+    play_sound_request(&g.sound, apply_match_events(*g.arena, *g.match, &g.events, &g.scenery, &g.damage).sound);
 }
 
 // Opening a sound output can take a tenth of a second on a machine without a

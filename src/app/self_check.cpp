@@ -172,7 +172,7 @@ static int32_t check_transitions(Arena& a, Match& m, SoundBank* bank) {
     m.steps = 93;
     m.state = Lost;
     start_or_advance(a, m, &events, time_now_ms(m, 0));
-    apply_match_events(a, m, &events, nullptr, &player);
+    play_sound_request(&player, apply_match_events(a, m, &events, nullptr, nullptr).sound);
     stop_sound(&player);
     const Goat& p = m.goats[player_goat];
     if (m.stage != 7 || m.score != 500 || m.state != Running || p.x != 0 || m.steps != 0 ||
@@ -182,7 +182,7 @@ static int32_t check_transitions(Arena& a, Match& m, SoundBank* bank) {
     m.score = 840;
     m.state = Won;
     start_or_advance(a, m, &events, time_now_ms(m, 0));
-    apply_match_events(a, m, &events, nullptr, &player);
+    play_sound_request(&player, apply_match_events(a, m, &events, nullptr, nullptr).sound);
     stop_sound(&player);
     if (m.stage != 8 || m.stage_start_score != 840 || m.score != 840) return 24;
 

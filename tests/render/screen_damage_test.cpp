@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "app/match_effects.h"
 #include "lab/lab_match.h"
 #include "render/goat_figure.h"
 #include "render/screen_damage.h"
@@ -154,17 +155,8 @@ protected:
         return uint32_t(random_state >> 32);
     }
 
-    // What the game does after each match operation: the trails the steps
-    // marked are repainted, a stage reset lays out the backdrop and is painted whole.
-    void apply_events() {
-        damage_trail_marks(&damage, &lab.events.trails);
-        if (lab.events.stage_reset) {
-            lay_out_backdrop(lab.arena, &scenery, lab.match.stage);
-            damage_layout(&damage);
-        }
-        lab.events.stage_reset = false;
-        lab.events.sound_changed = false;
-    }
+    // What the game does after each match operation.
+    void apply_events() { apply_match_events(lab.arena, lab.match, &lab.events, &scenery, &damage); }
 
     void start(int32_t monitor_w, int32_t monitor_h, int32_t stage) {
         SimOptions o{};

@@ -4,8 +4,8 @@
 #include "lab/lab_soak.h"
 #include <cstdlib>
 #include <cstring>
+#include "app/match_effects.h"
 #include "render/screen_damage.h"
-#include "render/stage_backdrop.h"
 #include "rules/match_rules.h"
 
 // The soak's own randomness (match set-up and the player's input) is kept
@@ -36,14 +36,11 @@ static MatchEvents* events(Soak* s) {
     return &s->screen.events;
 }
 
-// A stage reset lays out the backdrop, as the game does, and is painted whole.
-// The soak damages the trail cells itself, from its own model of the steps.
+// As in the game: the trails the steps marked are damaged, and a stage reset lays
+// out the backdrop and is painted whole. The soak has no sound.
 static void apply_events(Soak* s) {
     SoakScreen& screen = s->screen;
-    if (screen.events.stage_reset) damage_layout(&screen.damage);
-    apply_stage_reset(s->arenas[s->arena_index], s->match, &screen.events, &screen.scenery);
-    screen.events.sound_changed = false;
-    screen.events.trails.count = 0;
+    apply_match_events(s->arenas[s->arena_index], s->match, &screen.events, &screen.scenery, &screen.damage);
 }
 
 static bool start_screen(SoakScreen* screen, size_t image_words, size_t layout) {
@@ -308,9 +305,6 @@ SoakFault run_soak_steps(Soak* s, uint32_t steps, bool* finished) {
         step_match(a, m, events(s));
         apply_events(s);
         record_soak_step(a, before, m, &s->model);
-        for (int32_t g = 0; g < 2; g++)
-            if (m.goats[g].x != before[g].x || m.goats[g].y != before[g].y)
-                damage_trail(&s->screen.damage, m.goats[g].x, m.goats[g].y);
         s->match_steps += 1;
         s->totals.steps += 1;
         if (m.state == Won) s->totals.won += 1;
