@@ -1,11 +1,14 @@
 // The game with an images folder full of hostile pictures: tiny files that claim
 // gigapixels, and pictures within the limits that cost half a second each before
 // they fail. The window must still come up, and Esc or SIGTERM end the game
-// while the prefetch worker is busy with them.
+// while the prefetch worker is busy with them; SIGTERM or SIGINT during the
+// scan end it there.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
@@ -107,16 +110,14 @@ uint64_t bytes_read_by(int pid) {
     return 0;
 }
 
-// A folder of files that each hold the start marker and then a hole of 20 GB
-// (nothing written: sparse). Each is refused where its first marker must stand,
-// so the scan reads a few kilobytes of each, far within its budget, and the
-// window comes up; SIGTERM then ends the game.
-TEST_F(HostilePictures, SparseFilesAreRefusedAtTheirFirstBytesAndTheScanStaysInItsBudget) {
+// Fills the images folder with `count` files that each hold the start marker and
+// then a hole of 20 GB (nothing written: sparse).
+void put_sparse_pictures(const std::string& root, int count) {
     fs::remove_all(root + "/images");
     fs::create_directory(root + "/images");
-    for (int i = 0; i < 1000; i++) {
+    for (int i = 0; i < count; i++) {
         char name[32];
-        snprintf(name, sizeof name, "/images/s%04d.jpg", i);
+        snprintf(name, sizeof name, "/images/s%05d.jpg", i);
         const int fd = open((root + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
         const uint8_t start[2] = { 0xFF, 0xD8 };
@@ -124,6 +125,13 @@ TEST_F(HostilePictures, SparseFilesAreRefusedAtTheirFirstBytesAndTheScanStaysInI
         ASSERT_EQ(ftruncate(fd, off_t(20) << 30), 0);
         close(fd);
     }
+}
+
+// Each sparse file is refused where its first marker must stand, so the scan
+// reads a few kilobytes of each, far within its budget, and the window comes up;
+// SIGTERM then ends the game.
+TEST_F(HostilePictures, SparseFilesAreRefusedAtTheirFirstBytesAndTheScanStaysInItsBudget) {
+    put_sparse_pictures(root, 1000);
     ASSERT_TRUE(start_game()) << "no window by the deadline";
     const uint64_t read = bytes_read_by(game.pid);
     EXPECT_GT(read, 0u);
@@ -133,6 +141,95 @@ TEST_F(HostilePictures, SparseFilesAreRefusedAtTheirFirstBytesAndTheScanStaysInI
     ASSERT_EQ(kill(game.pid, SIGTERM), 0);
     EXPECT_EQ(wait_background(&game, picture_deadline_s), 0);
     game.pid = 0;
+}
+
+double now_s() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Whether the process has a file of folder open: one of its probes is under way.
+bool has_file_open_in(int pid, const std::string& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code gone;
+        if (fs::read_symlink(fd.path(), gone).string().rfind(folder, 0) == 0) return true;
+    }
+    return false;
+}
+
+// The process's state letter ('T' stopped, 'Z' ended and not yet waited for),
+// 0 when it is gone.
+char state_of(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t paren = line.rfind(") ");
+    return paren == std::string::npos || paren + 2 >= line.size() ? 0 : line[paren + 2];
+}
+
+// Waits until the process is in state, up to timeout_s; true when it is.
+bool reaches_state(int pid, char state, double timeout_s) {
+    for (const double give_up = now_s() + timeout_s; now_s() < give_up;) {
+        if (state_of(pid) == state) return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+// Waits until the process has ended, leaving it to be waited for, up to timeout_s.
+bool has_ended(int pid, double timeout_s) {
+    for (const double give_up = now_s() + timeout_s; now_s() < give_up;) {
+        siginfo_t info = {};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid)
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+// SIGTERM or SIGINT while the scan goes through a folder that would take it to
+// its budget (4 KB read of each sparse file) ends the game there, with the exit
+// of a closed window. The game is stopped (SIGSTOP) with one of its probes under
+// way, so the signal surely comes inside the scan; what it reads from then on to
+// its end shows whether the rest of the scan was skipped. The figure it would
+// read (the rest of the scan, some 60 MB) and the one it reads (the probe under
+// way and the tear-down) are far apart.
+TEST_F(HostilePictures, SignalDuringTheScanEndsTheGameThere) {
+    put_sparse_pictures(root, 16000);
+    const std::string images = root + "/images/";
+    for (int signal_number : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+        // Caught early in the scan, where most of it is still to come; a start
+        // whose scan was caught late (a busy machine) is tried again.
+        uint64_t read_when_signalled = 0;
+        for (int start = 0; start < 5 && game.pid == 0; start++) {
+            ASSERT_TRUE(start_background(&game, root + "/wimbo-dash", {}, env));
+            bool caught = false;
+            for (const double give_up = now_s() + picture_deadline_s; !caught && now_s() < give_up;) {
+                const char state = state_of(game.pid);
+                ASSERT_TRUE(state != 0 && state != 'Z') << "the game ended before its scan was caught";
+                if (!has_file_open_in(game.pid, images)) continue;
+                ASSERT_EQ(kill(game.pid, SIGSTOP), 0);
+                ASSERT_TRUE(reaches_state(game.pid, 'T', picture_deadline_s));
+                caught = has_file_open_in(game.pid, images);
+                if (!caught) kill(game.pid, SIGCONT);  // between two probes: on to the next
+            }
+            ASSERT_TRUE(caught) << "no probe of the scan seen by the deadline";
+            read_when_signalled = bytes_read_by(game.pid);
+            if (read_when_signalled < picture_scan_budget / 4) break;
+            kill(game.pid, SIGKILL);
+            wait_background(&game, picture_deadline_s);
+            game.pid = 0;
+        }
+        ASSERT_NE(game.pid, 0) << "every scan was caught late";
+        ASSERT_EQ(kill(game.pid, signal_number), 0);
+        ASSERT_EQ(kill(game.pid, SIGCONT), 0);
+        ASSERT_TRUE(has_ended(game.pid, picture_deadline_s)) << "the game did not end";
+        const uint64_t read_in_all = bytes_read_by(game.pid);
+        EXPECT_EQ(wait_background(&game, picture_deadline_s), 0);
+        game.pid = 0;
+        EXPECT_LT(read_in_all - read_when_signalled, picture_scan_budget / 8) << "the scan went on after the signal";
+    }
 }
 
 }  // namespace
