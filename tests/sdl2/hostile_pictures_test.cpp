@@ -147,16 +147,6 @@ double now_s() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Whether the process has a file of folder open: one of its probes is under way.
-bool has_file_open_in(int pid, const std::string& folder) {
-    std::error_code error;
-    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-        std::error_code gone;
-        if (fs::read_symlink(fd.path(), gone).string().rfind(folder, 0) == 0) return true;
-    }
-    return false;
-}
-
 // The process's state letter ('T' stopped, 'Z' ended and not yet waited for),
 // 0 when it is gone.
 char state_of(int pid) {
@@ -187,41 +177,63 @@ bool has_ended(int pid, double timeout_s) {
     return false;
 }
 
+// What the game reads up to its window with no pictures is some 0.4 MB; past
+// this, its probes are reading the sparse files.
+constexpr uint64_t reading_pictures = 2u << 20;
+// Caught before this, most of the scan (64 MB) is still to come.
+constexpr uint64_t early_in_the_scan = picture_scan_budget / 4;
+
+// Starts the game and holds it (SIGSTOP) once its probes have read more than
+// reading_pictures: it is then inside its scan. *read is what it had read when
+// held. False when the hold came too late (or the game ended first): the game
+// is then ended.
+bool hold_inside_the_scan(BackgroundProcess* game, const std::string& program, const std::vector<std::string>& env,
+                          uint64_t* read) {
+    // NOTE: a signal ignored here is ignored by the game too, and rightly so (a
+    // shell starts a background job with SIGINT ignored, and Ctrl+C is not for
+    // it): the game is started as from a terminal, with both at their defaults.
+    struct sigaction as_started[2], by_default = {};
+    by_default.sa_handler = SIG_DFL;
+    sigaction(SIGINT, &by_default, &as_started[0]);
+    sigaction(SIGTERM, &by_default, &as_started[1]);
+    const bool started = start_background(game, program, {}, env);
+    sigaction(SIGINT, &as_started[0], nullptr);
+    sigaction(SIGTERM, &as_started[1], nullptr);
+    if (!started) return false;
+    for (const double give_up = now_s() + picture_deadline_s; now_s() < give_up;) {
+        const char state = state_of(game->pid);
+        if (state == 0 || state == 'Z') break;
+        const uint64_t so_far = bytes_read_by(game->pid);
+        if (so_far < reading_pictures) continue;
+        if (so_far >= early_in_the_scan) break;
+        kill(game->pid, SIGSTOP);
+        if (!reaches_state(game->pid, 'T', picture_deadline_s)) break;
+        *read = bytes_read_by(game->pid);
+        if (*read < early_in_the_scan) return true;
+        break;
+    }
+    kill(game->pid, SIGKILL);
+    wait_background(game, picture_deadline_s);
+    game->pid = 0;
+    return false;
+}
+
 // SIGTERM or SIGINT while the scan goes through a folder that would take it to
 // its budget (4 KB read of each sparse file) ends the game there, with the exit
-// of a closed window. The game is stopped (SIGSTOP) with one of its probes under
-// way, so the signal surely comes inside the scan; what it reads from then on to
-// its end shows whether the rest of the scan was skipped. The figure it would
-// read (the rest of the scan, some 60 MB) and the one it reads (the probe under
-// way and the tear-down) are far apart.
+// of a closed window. The game is held (SIGSTOP) early in the scan, so the
+// signal surely comes inside it; what the game reads from then on to its end
+// shows whether the rest of the scan was skipped: the rest is some 50 MB, the
+// probe under way and the tear-down next to nothing.
 TEST_F(HostilePictures, SignalDuringTheScanEndsTheGameThere) {
     put_sparse_pictures(root, 16000);
-    const std::string images = root + "/images/";
     for (int signal_number : { SIGTERM, SIGINT }) {
         SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
-        // Caught early in the scan, where most of it is still to come; a start
-        // whose scan was caught late (a busy machine) is tried again.
+        // A start whose scan was caught late (a busy machine) is tried again.
         uint64_t read_when_signalled = 0;
-        for (int start = 0; start < 5 && game.pid == 0; start++) {
-            ASSERT_TRUE(start_background(&game, root + "/wimbo-dash", {}, env));
-            bool caught = false;
-            for (const double give_up = now_s() + picture_deadline_s; !caught && now_s() < give_up;) {
-                const char state = state_of(game.pid);
-                ASSERT_TRUE(state != 0 && state != 'Z') << "the game ended before its scan was caught";
-                if (!has_file_open_in(game.pid, images)) continue;
-                ASSERT_EQ(kill(game.pid, SIGSTOP), 0);
-                ASSERT_TRUE(reaches_state(game.pid, 'T', picture_deadline_s));
-                caught = has_file_open_in(game.pid, images);
-                if (!caught) kill(game.pid, SIGCONT);  // between two probes: on to the next
-            }
-            ASSERT_TRUE(caught) << "no probe of the scan seen by the deadline";
-            read_when_signalled = bytes_read_by(game.pid);
-            if (read_when_signalled < picture_scan_budget / 4) break;
-            kill(game.pid, SIGKILL);
-            wait_background(&game, picture_deadline_s);
-            game.pid = 0;
-        }
-        ASSERT_NE(game.pid, 0) << "every scan was caught late";
+        bool held = false;
+        for (int start = 0; start < 10 && !held; start++)
+            held = hold_inside_the_scan(&game, root + "/wimbo-dash", env, &read_when_signalled);
+        ASSERT_TRUE(held) << "no start of the game was caught early in its scan";
         ASSERT_EQ(kill(game.pid, signal_number), 0);
         ASSERT_EQ(kill(game.pid, SIGCONT), 0);
         ASSERT_TRUE(has_ended(game.pid, picture_deadline_s)) << "the game did not end";
