@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/joystick_device.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 constexpr uint32_t tick_period_ms = 10;
 
@@ -184,11 +185,14 @@ bool start_game(WindowOwner* g, Arena* arena, Match* match, SoundBank* bank, con
     } else if (!create_surfaces(*g)) {
         fprintf(stderr, "%s: not enough memory for the window's images\n", program);
     } else {
+        g->scenery.pictures.halt = termination_request();
         char folder[picture_path_capacity];
         if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_stage_pictures(&g->scenery, folder);
         restart_run(*arena, *match, &g->events);
         apply_events(*g);
-        if (!start_window_timer(&g->window, tick_period_ms)) {
+        if (termination_requested()) {
+            g->exit_code = 0;  // asked to end before the window showed: as if it had been closed
+        } else if (!start_window_timer(&g->window, tick_period_ms)) {
             fprintf(stderr, "%s: the 10 ms timer was refused\n", program);
         } else {
             g->tick_period = tick_period_ms;

@@ -42,7 +42,9 @@ struct WindowOwner {
 // started: both are the game's from here and end with its tear-down. True when
 // the window is shown with its timer running (run_game_window next); false when
 // the platform refused something the game cannot do without: one line on
-// standard error naming program, everything already released, exit_code 1.
+// standard error naming program, everything already released, exit_code 1; or
+// when the system asked the process to end meanwhile (platform/process.h): the
+// scan and the first picture stop early, all is released, exit_code 0.
 bool start_game(WindowOwner* g, Arena* arena, Match* match, SoundBank* bank, const MonitorInfo& monitor,
                 const char* program);
 // Hands the window to its loop. True when the game has ended by the return (a

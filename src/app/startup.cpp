@@ -80,6 +80,9 @@ bool run_program(Program* p, const char* text, const char* program) {
     if (mode == GameMode) {
         p->match.start_stage = parse_start_stage(text);
         if (p->match.start_stage == 0) return ended(p, refuse_start_stage());
+        // From before the video starts: a signal to end, at any moment from here
+        // on, ends the game as closing its window does, start-up included.
+        watch_for_termination();
     }
 
     MonitorInfo monitor = {};
@@ -91,7 +94,7 @@ bool run_program(Program* p, const char* text, const char* program) {
         return ended(p, code);
     }
     // The game takes the arena and the platform over: they end with its window.
-    if (!start_game(&p->game, &p->arena, &p->match, &p->sounds, monitor, program)) return ended(p, 1);
+    if (!start_game(&p->game, &p->arena, &p->match, &p->sounds, monitor, program)) return ended(p, p->game.exit_code);
     if (!run_game_window(&p->game)) return false;
     return ended(p, p->game.exit_code);
 }

@@ -1,6 +1,7 @@
 // What the arena is drawn on: its picture, and the stage pictures with the saved
 // backdrop. The self-check and headless play have none.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include "core/arena.h"
 #include "render/picture_prefetch.h"
@@ -24,6 +25,7 @@ struct StagePictures {
     uint64_t work_budget;       // what one stage start may spend decoding; 0: picture_stage_work
     uint64_t attempts;          // decodes tried at stage starts, all told (the worker counts its own)
     PicturePrefetch* prefetch;  // the worker searching for the next stage, null for none
+    const std::atomic<bool>* halt;  // once true, the scan and a stage start's decode stop early; null for never
 };
 
 struct Scenery {

@@ -78,7 +78,7 @@ bool take_prefetched(const Arena& a, Scenery* scenery, const PictureQuest& quest
 
 void scan_stage_pictures(Scenery* scenery, const char* folder) {
     release_stage_pictures(scenery);
-    scan_pictures(&scenery->pictures.catalogue, folder);
+    scan_pictures(&scenery->pictures.catalogue, folder, picture_scan_budget, scenery->pictures.halt);
 }
 
 void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
@@ -93,7 +93,7 @@ void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
         if (settled(quest.search)) {
             settle_search(&s, quest.search);
         } else if (!take_prefetched(a, scenery, quest)) {
-            const bool drawn = search_picture_backdrop(a, s.catalogue, &quest.search, scenery->image.pixels, nullptr);
+            const bool drawn = search_picture_backdrop(a, s.catalogue, &quest.search, scenery->image.pixels, s.halt);
             s.attempts += quest.search.attempts;
             if (drawn) save_backdrop(a, scenery, quest.search.shown);
             else settle_search(&s, quest.search);

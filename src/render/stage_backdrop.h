@@ -11,13 +11,14 @@
 #include "rules/match_rules.h"
 
 // Scans folder into the catalogue (render/stage_pictures.h), forgetting any
-// earlier pictures; only the files' headers are read.
+// earlier pictures; only the files' headers are read. The scenery's halt stops it.
 void scan_stage_pictures(Scenery* scenery, const char* folder);
 // Brings the arena image and the saved backdrop up to date for a stage. A new
 // choice shows its picture, or the next lower one that decodes, down to the
 // first; a stage start decodes within a budget of work (picture_stage_work),
 // and when that is spent with no picture drawn the stage shows plain paper and
-// the next stage start with the same choice goes on down the catalogue. Takes
+// the next stage start with the same choice goes on down the catalogue; the
+// scenery's halt abandons the decode and shows plain paper. Takes
 // the worker's search when it has this one, and asks it for the next stage's.
 void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage);
 // Starts p searching ahead for the stage after `stage`; nothing when the

@@ -93,15 +93,18 @@ void release_catalogue(PictureCatalogue* catalogue) {
     catalogue->pictures_folder[0] = '\0';
 }
 
+static bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
 // Every name of the folder that looks like a picture, unsorted; false when the
-// folder cannot be listed. Out of memory ends the listing; the names found so
-// far stay.
-static bool list_picture_names(PictureCatalogue* catalogue) {
+// folder cannot be listed. Out of memory or a stop ends the listing; the names
+// found so far stay.
+static bool list_picture_names(PictureCatalogue* catalogue, const std::atomic<bool>* stop) {
     FolderListing listing = {};
     if (!open_folder_listing(&listing, catalogue->pictures_folder)) return false;
     uint64_t capacity = 0;
     char path[picture_path_capacity];
     while (const char* name = next_regular_file(&listing)) {
+        if (stopped(stop)) break;  // the probes that follow stop at once too
         if (!has_picture_extension(name) || strlen(name) >= picture_name_capacity) continue;
         if (!join_path(path, sizeof path, catalogue->pictures_folder, name)) continue;
         if (catalogue->picture_count == capacity) {
@@ -118,11 +121,12 @@ static bool list_picture_names(PictureCatalogue* catalogue) {
     return true;
 }
 
-// Keeps the names whose headers pass, in their order, as far as the budget reaches.
-static void probe_listed_pictures(PictureCatalogue* catalogue, uint64_t budget) {
+// Keeps the names whose headers pass, in their order, as far as the budget
+// reaches and until stopped.
+static void probe_listed_pictures(PictureCatalogue* catalogue, uint64_t budget, const std::atomic<bool>* stop) {
     char path[picture_path_capacity];
     uint64_t kept = 0;
-    for (uint64_t i = 0; i < catalogue->picture_count && catalogue->scan_bytes < budget; i++) {
+    for (uint64_t i = 0; i < catalogue->picture_count && catalogue->scan_bytes < budget && !stopped(stop); i++) {
         JpegProbe probe = {};
         const bool passed = join_path(path, sizeof path, catalogue->pictures_folder, catalogue->picture_names[i]) &&
                             probe_jpeg_file(path, &probe);
@@ -134,7 +138,7 @@ static void probe_listed_pictures(PictureCatalogue* catalogue, uint64_t budget) 
     catalogue->picture_count = kept;
 }
 
-void scan_pictures(PictureCatalogue* catalogue, const char* folder, uint64_t budget) {
+void scan_pictures(PictureCatalogue* catalogue, const char* folder, uint64_t budget, const std::atomic<bool>* stop) {
     release_catalogue(catalogue);
     const size_t length = strlen(folder);
     const bool slash = length > 0 && folder[length - 1] == '/';
@@ -142,12 +146,12 @@ void scan_pictures(PictureCatalogue* catalogue, const char* folder, uint64_t bud
     memcpy(catalogue->pictures_folder, folder, length);
     if (!slash) catalogue->pictures_folder[length] = '/';
     catalogue->pictures_folder[length + (slash ? 0 : 1)] = '\0';
-    if (!list_picture_names(catalogue)) return;
+    if (!list_picture_names(catalogue, stop)) return;
     // Sorted before probing, so that the budget spares the first stages' pictures
     // whatever order the folder lists them in.
     if (catalogue->picture_count >= 2)
         qsort(catalogue->picture_names, catalogue->picture_count, picture_name_capacity, compare_name_slots);
-    probe_listed_pictures(catalogue, budget);
+    probe_listed_pictures(catalogue, budget, stop);
     if (catalogue->picture_count == 0) {
         free(catalogue->picture_names);
         catalogue->picture_names = nullptr;

@@ -81,9 +81,12 @@ bool choose_pictures_folder(const char* player, const char* beside, const char* 
 // Lists the .jpg/.jpeg files of folder whose headers probe_jpeg_file passes into
 // the catalogue, sorted by compare_picture_names; none is decoded. The files are
 // probed in that order until the probes have read budget bytes; the later ones
-// are left out. A missing or unreadable folder leaves it empty. Any earlier
+// are left out. When stop is given and found true (it is looked at before each
+// file is listed or probed), the scan ends there and keeps only the names that
+// passed so far. A missing or unreadable folder leaves it empty. Any earlier
 // catalogue is released first.
-void scan_pictures(PictureCatalogue* catalogue, const char* folder, uint64_t budget = picture_scan_budget);
+void scan_pictures(PictureCatalogue* catalogue, const char* folder, uint64_t budget = picture_scan_budget,
+                   const std::atomic<bool>* stop = nullptr);
 // Frees the names; the catalogue is empty.
 void release_catalogue(PictureCatalogue* catalogue);
 // Catalogue order, the same on every system: as Windows orders file names

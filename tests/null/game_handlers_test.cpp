@@ -287,6 +287,31 @@ TEST_F(GameHandlers, TheWindowsEndTearsEverythingDownWithTheExitCode) {
     }
 }
 
+// A signal to end that came during start-up (before the video started, or while
+// the pictures were scanned) ends the game before its window shows, as closing
+// the window would: exit 0, nothing said, everything given back.
+TEST_F(GameHandlers, TerminationRequestedDuringStartUpEndsTheGameBeforeTheWindowShows) {
+    null_request_termination(true);
+    testing::internal::CaptureStderr();
+    const bool ended = run_program(program.get(), "", "wimbo-dash");
+    const std::string said = testing::internal::GetCapturedStderr();
+    null_request_termination(false);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(program->exit_code, 0);
+    EXPECT_EQ(said, "");
+    const NullWindowState w = null_window_state();
+    EXPECT_FALSE(w.shown || w.loop_running) << "the window never showed";
+    EXPECT_FALSE(w.exists) << "the window is destroyed";
+    EXPECT_EQ(w.presents, 0);
+    EXPECT_TRUE(program->game.ended);
+    EXPECT_FALSE(null_sound_log().open);
+    EXPECT_FALSE(null_platform_started());
+    EXPECT_EQ(program->arena.occupancy, nullptr) << "the arena is given back";
+    // Without the request the same start shows the window.
+    program = std::make_unique<Program>();
+    start();
+}
+
 TEST_F(GameHandlers, JoystickPluggedInWhileTheGameRunsIsFoundWithinASecondAndItsButtonStartsAndPauses) {
     start();
     null_plug_joystick(1, hat_stick);

@@ -2,6 +2,7 @@
 // blending of a picture in the arena, the choice by stage with its fallbacks,
 // and the saved backdrop.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -407,6 +408,30 @@ TEST_F(PicturesStage, WhenEveryPictureFailsThePaperStaysAndNothingIsRetried) {
     compose_stage_picture(arena, &scenery, 3);
     paint_backdrop(arena, &scenery);
     EXPECT_TRUE(shows_plain_paper());
+}
+
+// A request to end (the scenery's halt) stops the scan at its first look, before
+// any file is probed, and a stage start's search before its first decode; once
+// withdrawn, the same folder scans and shows its picture.
+TEST_F(PicturesStage, HaltStopsTheScanAndTheStageStartsDecodeAtTheirFirstLook) {
+    for (const char* name : { "a.jpg", "b.jpg", "c.jpg" }) put(name, solid_jpeg(black, 64, 64));
+    std::atomic<bool> halt{ true };
+    scenery.pictures.halt = &halt;
+    scan_stage_pictures(&scenery, folder.c_str());
+    EXPECT_EQ(scenery.pictures.catalogue.picture_count, 0u);
+    EXPECT_EQ(scenery.pictures.catalogue.scan_bytes, 0u) << "a file was probed after the request";
+    halt.store(false);
+    scan_stage_pictures(&scenery, folder.c_str());
+    ASSERT_EQ(scenery.pictures.catalogue.picture_count, 3u);
+    halt.store(true);
+    compose_stage_picture(arena, &scenery, 1);
+    EXPECT_EQ(scenery.pictures.attempts, 0u) << "a picture was decoded after the request";
+    EXPECT_EQ(scenery.pictures.backdrop.pixels, nullptr);
+    paint_backdrop(arena, &scenery);
+    EXPECT_TRUE(shows_plain_paper());
+    halt.store(false);
+    compose_stage_picture(arena, &scenery, 4);
+    EXPECT_NE(scenery.pictures.backdrop.pixels, nullptr) << "the request withdrawn, the next stage shows its picture";
 }
 
 TEST_F(PicturesStage, NothingHappensWithoutAnArenaImage) {

@@ -19,6 +19,10 @@ bool null_platform_started(void);
 const char* null_error_box_caption(void);
 const char* null_error_box_text(void);
 
+// --- A request to end the process, as a signal would make it (platform/process.h):
+// set or withdrawn; none at first.
+void null_request_termination(bool requested);
+
 // --- The clock: a counter of null_counter_frequency counts a second and a
 // millisecond tick, both where the test puts them and still until moved.
 constexpr uint64_t null_counter_frequency = 1000000u;

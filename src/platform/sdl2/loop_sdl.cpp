@@ -2,6 +2,7 @@
 // translates keys into the game's terms and calls the program's handlers, paints
 // once the input already waiting has been handled, and sleeps in between.
 #include <algorithm>
+#include "platform/process.h"
 #include "platform/sdl2/keys_sdl.h"
 #include "platform/sdl2/x11_errors_sdl.h"
 #include "platform/sdl2/sdl_window.h"
@@ -115,6 +116,8 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
             looked_at_ms = SDL_GetTicks64();
             // A key held before the focus counts again once it has been let go.
             x11_unmark_released(s->window, &s->held_before_focus);
+            // A signal to end the process (which also breaks the sleep) closes the game.
+            if (termination_requested()) window_close(owner);
         }
         // Events that came before the tick fell due go first, as they would in a queue.
         for (uint32_t handled = 0; !s->quit; handled++) {

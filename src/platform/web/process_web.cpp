@@ -8,3 +8,12 @@ void prepare_standard_streams(void) {}
 const char* program_command_name(void) { return "wimbo-dash"; }
 
 const char* stage_12_command(void) { return "the address ending in ?stage=12"; }
+
+// A page is never asked to end while it works: closing its tab ends it at once.
+static const std::atomic<bool> termination_flag{ false };
+
+void watch_for_termination(void) {}
+
+const std::atomic<bool>* termination_request(void) { return &termination_flag; }
+
+bool termination_requested(void) { return false; }
