@@ -50,7 +50,8 @@ if(TARGET wimbo-tests)
     tests/support/window_watch.cpp tests/support/xvfb.cpp
     tests/sdl2/audio_mixer_test.cpp tests/sdl2/hostile_pictures_test.cpp tests/sdl2/keys_test.cpp tests/sdl2/sound_device_test.cpp
     tests/sdl2/joystick_poll_test.cpp tests/sdl2/window_test.cpp tests/sdl2/window_abuse_test.cpp
-    tests/sdl2/window_desktop_test.cpp tests/sdl2/window_present_test.cpp tests/sdl2/x11_errors_test.cpp)
+    tests/sdl2/window_desktop_test.cpp tests/sdl2/window_present_test.cpp tests/sdl2/x11_errors_test.cpp
+    tests/posix/worker_thread_posix_test.cpp)
   target_link_libraries(wimbo-tests PRIVATE PkgConfig::LIBJPEG)
   target_compile_definitions(wimbo-tests PRIVATE
     WIMBO_DASH_PATH="$<TARGET_FILE:wimbo-dash>"
