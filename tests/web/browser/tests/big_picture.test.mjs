@@ -41,7 +41,7 @@ async function labWith(t, pictures, stage = 1) {
 function watchMainThread() {
     const tasks = [];
     Object.defineProperty(window, '__longTasks', { value: tasks });
-    new PerformanceObserver((list) => { for (const e of list.getEntries()) tasks.push(e.duration); })
+    new PerformanceObserver((list) => { for (const e of list.getEntries()) tasks.push({ at: e.startTime, duration: e.duration }); })
         .observe({ type: 'longtask', buffered: true });
     const started = [];
     Object.defineProperty(window, '__workers', { value: started });
@@ -53,7 +53,9 @@ function watchMainThread() {
     window.Worker.prototype = Original.prototype;
 }
 
-// Drops the files ({name: bytes}) on the page at once.
+// Drops the files ({name: bytes}) on the page at once. The files are made in
+// the page first (a task of the test's own); the main thread is watched from the
+// drop on (window.__droppedAt).
 async function drop(page, files) {
     const transfer = await page.evaluateHandle((list) => {
         const d = new DataTransfer();
@@ -64,7 +66,10 @@ async function drop(page, files) {
         }
         return d;
     }, Object.entries(files).map(([n, b]) => [n, Buffer.from(b).toString('base64')]));
-    await page.dispatchEvent('body', 'drop', { dataTransfer: transfer });
+    await page.evaluate((d) => {
+        window.__droppedAt = performance.now();
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: d, bubbles: true, cancelable: true }));
+    }, transfer);
 }
 
 async function waitForPicture(t, page, expected, what) {
@@ -96,7 +101,7 @@ function gameMemory(page) {
 async function checkOffThread(t, page, what) {
     const workers = await page.evaluate(() => window.__workers.slice());
     if (!workers.some((u) => /picture-worker\.js/.test(u))) throw new Error(`${what}: no picture worker was started (${JSON.stringify(workers)})`);
-    const tasks = await page.evaluate(() => window.__longTasks.slice());
+    const tasks = await page.evaluate(() => window.__longTasks.filter((e) => e.at >= (window.__droppedAt || 0)).map((e) => e.duration));
     const longest = tasks.length ? Math.max(...tasks) : 0;
     console.log(`    ${what}: longest main-thread task ${longest ? longest.toFixed(0) + ' ms' : 'under 50 ms'} (${tasks.length} over 50 ms)`);
 }
