@@ -1,6 +1,7 @@
-// The longest main-thread task of the web game while a 60-megapixel photograph
-// (wimbo-jpeg-reference's) is dropped on the page at Ready and while a match
-// runs, and the time from the drop to the photograph on the screen: with the
+// The longest main-thread task of the web game while a big photograph is
+// dropped on the page at Ready and while a match runs (wimbo-jpeg-reference's
+// 60-megapixel test pattern, and a 40-megapixel picture with a camera's grain
+// that the browser encodes), and the time from the drop to the photograph on the screen: with the
 // picture worker (the site as built) and without it (a copy of the site without
 // picture-worker.js: the game then decodes on the page's thread, as before the
 // worker). Long tasks by the Long Tasks API (tasks over 50 ms); "under 50" when
@@ -31,6 +32,41 @@ function photo() {
     } finally {
         rmSync(folder, { recursive: true, force: true });
     }
+}
+
+// 7728 x 5152 pixels (a 40-megapixel camera's): a gradient with grain, which
+// Chromium encodes at quality 0.92 to some 2 bits a pixel, as a camera does.
+async function cameraPhoto(browser) {
+    const page = await browser.newPage();
+    const b64 = await page.evaluate(async ([w, h, grain]) => {
+        const c = new OffscreenCanvas(w, h), g = c.getContext('2d');
+        const fill = g.createLinearGradient(0, 0, w, h);
+        fill.addColorStop(0, '#2a6');
+        fill.addColorStop(0.5, '#fc8');
+        fill.addColorStop(1, '#24a');
+        g.fillStyle = fill;
+        g.fillRect(0, 0, w, h);
+        let seed = 1;
+        for (let ty = 0; ty < h; ty += 512) {
+            for (let tx = 0; tx < w; tx += 512) {
+                const tile = g.getImageData(tx, ty, 512, 512), d = tile.data;
+                for (let i = 0; i < d.length; i += 4) {
+                    seed = (seed * 1103515245 + 12345) >>> 0;
+                    const n = ((seed >>> 16) % (2 * grain + 1)) - grain;
+                    d[i] += n;
+                    d[i + 1] += n;
+                    d[i + 2] -= n;
+                }
+                g.putImageData(tile, tx, ty);
+            }
+        }
+        const bytes = new Uint8Array(await (await c.convertToBlob({ type: 'image/jpeg', quality: 0.92 })).arrayBuffer());
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        return btoa(text);
+    }, [7728, 5152, 12]);
+    await page.close();
+    return Buffer.from(b64, 'base64');
 }
 
 function watch() {
@@ -84,7 +120,6 @@ async function once(browser, url, bytes, running) {
     return { longest: tasks.length ? Math.max(...tasks) : 0, shown };
 }
 
-const bytes = photo();
 const without = mkdtempSync(join(tmpdir(), 'wimbo-site-'));
 cpSync(join(web, 'site'), without, { recursive: true });
 rmSync(join(without, 'picture-worker.js'));
@@ -94,12 +129,16 @@ const browser = await launchBrowser();
 const show = (v) => (v ? `${v.toFixed(0)} ms` : 'under 50');
 try {
     console.log(`load: ${readFileSync('/proc/loadavg', 'utf8').trim()}`);
-    for (const running of [false, true]) {
-        for (const [name, server] of [['without the worker', withoutWorker], ['with the worker', withWorker]]) {
-            const seen = [];
-            for (let i = 0; i < runs; i++) seen.push(await once(browser, server.url, bytes, running));
-            console.log(`dropped ${running ? 'while running' : 'at Ready'}, ${name}: longest task ` +
-                seen.map((s) => show(s.longest)).join(', ') + '; shown after ' + seen.map((s) => `${s.shown.toFixed(0)} ms`).join(', '));
+    const photos = [['60 MP test pattern', photo()], ['40 MP with grain', await cameraPhoto(browser)]];
+    for (const [what, bytes] of photos) {
+        console.log(`${what}: ${bytes.length} bytes`);
+        for (const running of [false, true]) {
+            for (const [name, server] of [['without the worker', withoutWorker], ['with the worker', withWorker]]) {
+                const seen = [];
+                for (let i = 0; i < runs; i++) seen.push(await once(browser, server.url, bytes, running));
+                console.log(`  dropped ${running ? 'while running' : 'at Ready'}, ${name}: longest task ` +
+                    seen.map((s) => show(s.longest)).join(', ') + '; shown after ' + seen.map((s) => `${s.shown.toFixed(0)} ms`).join(', '));
+            }
         }
     }
 } finally {

@@ -45,6 +45,9 @@ struct PostedCase {
 };
 
 TEST(PostedSearch, EndsAsTheSearchOnTheSpot) {
+#if !WIMBO_DECODES_PICTURES
+    GTEST_SKIP() << "this build's probe passes no picture: nothing is posted";
+#endif
     const std::string apple = fixture("apple.jpg"), zebra = fixture("zebra.jpg");
     ASSERT_FALSE(apple.empty() || zebra.empty());
     ScratchFolder pictures{ "wimbo-posted-pictures" };
@@ -101,9 +104,7 @@ TEST(PostedSearch, EndsAsTheSearchOnTheSpot) {
         EXPECT_EQ(request.search.work, spot.work);
         EXPECT_EQ(request.search.attempts, spot.attempts);
         EXPECT_TRUE(far_pixels == spot_pixels);
-#if WIMBO_DECODES_PICTURES
         EXPECT_EQ(spot.shown, c.shown);
-#endif
     }
     free_arena(&arena);
     release_catalogue(&catalogue);
