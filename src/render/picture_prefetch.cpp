@@ -106,8 +106,8 @@ void begin_prefetch(PicturePrefetch* p, const Arena& a, const PictureCatalogue* 
 }  // namespace
 
 bool start_posted_prefetch(PicturePrefetch* p, const Arena& a, const PictureCatalogue* catalogue) {
-    begin_prefetch(p, a, catalogue);
     if (!picture_worker_available()) return false;
+    begin_prefetch(p, a, catalogue);
     p->pixels = static_cast<uint32_t*>(malloc(arena_cells(a) * sizeof(uint32_t)));
     if (p->pixels && start_posted(p, catalogue)) return true;
     free(p->pixels);
@@ -173,9 +173,11 @@ void ask_picture_prefetch(PicturePrefetch* p, const PictureQuest& quest) {
     p->wake.notify_one();
 }
 
+namespace {
+
 // The finished search handed over: its outcome, and its backdrop swapped in
 // when it drew a picture.
-static void hand_over(PicturePrefetch* p, PictureSearch* outcome, uint32_t** pixels) {
+void hand_over(PicturePrefetch* p, PictureSearch* outcome, uint32_t** pixels) {
     p->is_finished = false;
     *outcome = p->outcome;
     if (outcome->shown == 0) return;
@@ -186,8 +188,8 @@ static void hand_over(PicturePrefetch* p, PictureSearch* outcome, uint32_t** pix
 }
 
 // A worker apart: the quest wanted now goes before any other.
-static PrefetchAnswer take_posted(PicturePrefetch* p, const PictureQuest& quest, PictureSearch* outcome,
-                                  uint32_t** pixels) {
+PrefetchAnswer take_posted(PicturePrefetch* p, const PictureQuest& quest, PictureSearch* outcome,
+                           uint32_t** pixels) {
     poll_posted(p);
     if (p->is_finished && same_quest(p->finished, quest)) {
         // A search is only posted with a picture to try: one that tried none came
@@ -209,6 +211,8 @@ static PrefetchAnswer take_posted(PicturePrefetch* p, const PictureQuest& quest,
     post_waiting(p);
     return p->is_working ? PrefetchComing : PrefetchNone;
 }
+
+}  // namespace
 
 PrefetchAnswer take_picture_prefetch(PicturePrefetch* p, const PictureQuest& quest, PictureSearch* outcome,
                                      uint32_t** pixels) {

@@ -84,8 +84,9 @@ TEST(PostedSearch, EndsAsTheSearchOnTheSpot) {
         const bool spot_drawn = search_picture_backdrop(arena, catalogue, &spot, spot_pixels.data(), nullptr);
 
         // The far end: the files it is sent, under their indices, in a folder of its own.
-        std::vector<char[picture_path_capacity]> paths(c.untried);
-        const uint32_t count = post_search_files(catalogue, asked, paths.data());
+        std::vector<char> room(c.untried * picture_path_capacity);
+        char (*paths)[picture_path_capacity] = reinterpret_cast<char (*)[picture_path_capacity]>(room.data());
+        const uint32_t count = post_search_files(catalogue, asked, paths);
         ASSERT_EQ(count, c.untried - c.keep);
         ScratchFolder far{ "wimbo-posted-far" };
         for (uint32_t i = 0; i < count; i++) {
