@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { openGame, layoutGeometry, waitForCanvas, waitUntilStepped, readyPicture } from '../lib/game.mjs';
 import { labShot } from '../lib/native.mjs';
 import { readCanvas, decoderDistance, writeBmp } from '../lib/pictures.mjs';
+import { waitFor } from '../lib/wait.mjs';
 
 const monitor = '1920x1080';
 const near = (d) => d && d.largest <= 32 && d.mean <= 1.0 && d.shareBeyondFew <= 0.02;
@@ -118,7 +119,58 @@ function keepGameModule() {
     });
 }
 
+// Before the page's own scripts: the picture worker's answers are held in
+// window.__heldAnswers until window.__releaseAnswers() hands them on.
+function holdWorkerAnswers() {
+    const held = [];
+    let handler = null, holding = true;
+    Object.defineProperty(window, '__heldAnswers', { value: held });
+    window.__releaseAnswers = () => {
+        holding = false;
+        while (held.length) handler(held.shift());
+    };
+    const Original = window.Worker;
+    window.Worker = function (url, options) {
+        const w = new Original(url, options);
+        Object.defineProperty(w, 'onmessage', {
+            set(f) {
+                handler = f;
+                Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage').set.call(w, (e) => {
+                    if (holding) held.push(e);
+                    else handler(e);
+                });
+            },
+            get() { return handler; },
+        });
+        return w;
+    };
+    window.Worker.prototype = Original.prototype;
+}
+
 export const tests = [
+    {
+        name: 'until the worker answers the stage shows plain paper, then the photograph',
+        async run(t) {
+            const photo = bigPhoto(t);
+            const expected = await labWith(t, { 'big.jpg': photo });
+            const plain = await readyPicture(t, monitor);
+            const { page } = await openGame(t, { scripts: [holdWorkerAnswers] });
+            await waitForPicture(t, page, plain, 'the Ready screen');
+            await drop(page, { 'big.jpg': photo });
+            await waitFor(() => page.evaluate(() => window.__heldAnswers.length > 0), 'the worker\'s answer');
+            // The game started again on the photograph and shows the Ready screen on plain paper.
+            const meanwhile = await readCanvas(page);
+            const arena = layoutGeometry(plain);
+            const r = { left: 24, top: 158, right: 25 + arena.arenaWidth, bottom: 159 + arena.arenaHeight };
+            const d = decoderDistance(meanwhile, plain, r);
+            if (!d || d.largest !== 0) {
+                writeBmp(join(t.artifacts, 'meanwhile.bmp'), meanwhile);
+                throw new Error(`while the photograph is on its way the arena is not plain paper: ${JSON.stringify(d)}`);
+            }
+            await page.evaluate(() => window.__releaseAnswers());
+            await waitForPicture(t, page, expected, 'the photograph once the worker\'s answer is handed on');
+        },
+    },
     {
         name: 'a 60-megapixel photograph dropped at Ready comes on the screen from the worker',
         async run(t) {
