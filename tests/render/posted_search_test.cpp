@@ -15,8 +15,7 @@
 
 namespace {
 
-std::string fixture(const char* name) {
-    const std::string path = std::string(WIMBO_TEST_FIXTURES) + "/pictures/" + name;
+std::string file_bytes(const std::string& path) {
     std::string bytes;
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return bytes;
@@ -27,16 +26,7 @@ std::string fixture(const char* name) {
     return bytes;
 }
 
-std::string file_bytes(const char* path) {
-    std::string bytes;
-    FILE* f = fopen(path, "rb");
-    if (!f) return bytes;
-    char piece[4096];
-    size_t n;
-    while ((n = fread(piece, 1, sizeof piece, f)) > 0) bytes.append(piece, n);
-    fclose(f);
-    return bytes;
-}
+std::string fixture(const char* name) { return file_bytes(std::string(WIMBO_TEST_FIXTURES) + "/pictures/" + name); }
 
 struct PostedCase {
     const char* what;
