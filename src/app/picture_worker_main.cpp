@@ -15,7 +15,7 @@ extern "C" int picture_worker_search(PostedSearch* request, uint32_t* pixels) {
 // The index of the first file that comes with request (the files below it are
 // never tried), and how many pixels its backdrop has.
 extern "C" uint32_t picture_worker_first_file(const PostedSearch* request) {
-    return static_cast<uint32_t>(request->search.keep);
+    return static_cast<uint32_t>(posted_first_file(request->search));
 }
 extern "C" uint32_t picture_worker_cells(const PostedSearch* request) {
     return static_cast<uint32_t>(arena_cells(request->arena));

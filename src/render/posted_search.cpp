@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+uint64_t posted_first_file(const PictureSearch& search) {
+    return search.keep < search.untried ? search.keep : 0;
+}
+
 uint32_t post_search_files(const PictureCatalogue& catalogue, const PictureSearch& search,
                            char (*paths)[picture_path_capacity]) {
     uint32_t count = 0;
     const uint64_t top = search.untried < catalogue.picture_count ? search.untried : catalogue.picture_count;
-    for (uint64_t i = search.keep; i < top; i++) {
+    for (uint64_t i = posted_first_file(search); i < top; i++) {
         const int n = snprintf(paths[count], picture_path_capacity, "%s%s", catalogue.pictures_folder,
                                catalogue.picture_names[i]);
         // NOTE: one path per index, in order: the far end names them by place.

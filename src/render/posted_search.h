@@ -13,8 +13,12 @@ struct PostedSearch {
     PictureSearch search;
 };
 
-// The files a search of catalogue's pictures may try, indices keep to
-// untried - 1 in order, as paths into paths (room for search.untried); a path
+// The lowest index a search may try: it goes down from untried - 1 and stops
+// once it tried keep (the picture below it is kept), or at 0 when keep is not
+// below untried.
+uint64_t posted_first_file(const PictureSearch& search);
+// The files a search of catalogue's pictures may try, indices posted_first_file
+// to untried - 1 in order, as paths into paths (room for search.untried); a path
 // that does not fit is left empty (a file that cannot be read). Returns how many.
 uint32_t post_search_files(const PictureCatalogue& catalogue, const PictureSearch& search,
                            char (*paths)[picture_path_capacity]);

@@ -61,6 +61,8 @@ TEST(PostedSearch, EndsAsTheSearchOnTheSpot) {
         { "a file failing late in its data falls back", 4, 0, 3 },
         { "the search stops at the picture kept", 2, 1, 0 },
         { "only the picture kept is left", 1, 1, 0 },
+        { "a lower choice than the picture kept", 1, 3, 1 },
+        { "a lower choice whose picture is broken falls back below it", 2, 4, 1 },
     };
     for (const PostedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,11 +79,11 @@ TEST(PostedSearch, EndsAsTheSearchOnTheSpot) {
         std::vector<char> room(c.untried * picture_path_capacity);
         char (*paths)[picture_path_capacity] = reinterpret_cast<char (*)[picture_path_capacity]>(room.data());
         const uint32_t count = post_search_files(catalogue, asked, paths);
-        ASSERT_EQ(count, c.untried - c.keep);
+        ASSERT_EQ(count, c.untried - posted_first_file(asked));
         ScratchFolder far{ "wimbo-posted-far" };
         for (uint32_t i = 0; i < count; i++) {
             char name[32];
-            posted_file_name(c.keep + i, name, sizeof name);
+            posted_file_name(posted_first_file(asked) + i, name, sizeof name);
             far.write(name, file_bytes(paths[i]));
         }
         PostedSearch request = posted_search(arena, asked);
