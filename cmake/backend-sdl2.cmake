@@ -16,6 +16,7 @@ add_library(wimbo-platform-files STATIC
   ${CMAKE_SOURCE_DIR}/src/platform/posix/picture_files_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/folder_listing_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/worker_thread_posix.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/picture_worker_none.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/libjpeg/jpeg_libjpeg.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/regular_file_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/jpeg_probe_posix.cpp

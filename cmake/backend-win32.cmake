@@ -11,6 +11,7 @@ add_library(wimbo-platform-files STATIC
   ${WIMBO_WIN32}/output_files_win32.cpp
   ${WIMBO_WIN32}/picture_files_win32.cpp
   ${WIMBO_WIN32}/worker_thread_win32.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/picture_worker_none.cpp
   ${WIMBO_WIN32}/jpeg_wic.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp

@@ -16,13 +16,15 @@ foreach(f ${kept})
 endforeach()
 file(COPY ${ICON} DESTINATION ${SITE})
 file(RENAME ${SITE}/io.github.wimbodash.WimboDash.svg ${SITE}/icon.svg)
-file(COPY ${game_dir}/${game_name}.js ${game_dir}/${game_name}.wasm DESTINATION ${SITE})
-list(APPEND kept icon.svg ${game_name}.js ${game_name}.wasm)
+# The picture worker's module, built beside the game's.
+file(COPY ${game_dir}/${game_name}.js ${game_dir}/${game_name}.wasm ${game_dir}/picture-worker.js
+     ${game_dir}/picture-worker.wasm DESTINATION ${SITE})
+list(APPEND kept icon.svg ${game_name}.js ${game_name}.wasm picture-worker.js picture-worker.wasm)
 
 # The build's mark on the files the page loads (index.html names them with it),
 # so that a browser's HTTP cache never hands this build's page an older build's.
 set(marks "")
-foreach(f page.js page.css ${game_name}.js ${game_name}.wasm)
+foreach(f page.js page.css ${game_name}.js ${game_name}.wasm picture-worker.js picture-worker.wasm)
   file(SHA256 ${SITE}/${f} d)
   string(APPEND marks "${f} ${d}\n")
 endforeach()

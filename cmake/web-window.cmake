@@ -60,6 +60,18 @@ add_custom_command(OUTPUT ${WIMBO_SITE}/index.html ${WIMBO_SITE}/sw.js ${WIMBO_S
           -DICON=${CMAKE_SOURCE_DIR}/packaging/io.github.wimbodash.WimboDash.svg
           -DGAME=$<TARGET_FILE:wimbo-dash> -DPICTURES=${WIMBO_WEB_PICTURES}
           -P ${CMAKE_SOURCE_DIR}/cmake/web-site.cmake
-  DEPENDS wimbo-dash ${WIMBO_SITE_PAGE} ${WIMBO_SITE_PICTURES} ${CMAKE_SOURCE_DIR}/cmake/web-site.cmake
+  DEPENDS wimbo-dash wimbo-picture-worker ${WIMBO_SITE_PAGE} ${WIMBO_SITE_PICTURES} ${CMAKE_SOURCE_DIR}/cmake/web-site.cmake
   COMMENT "Assembling the site in ${WIMBO_SITE}")
 add_custom_target(wimbo-site ALL DEPENDS ${WIMBO_SITE}/index.html ${WIMBO_SITE}/sw.js ${WIMBO_SITE}/images/index.json)
+
+# The picture worker: a module of its own that the game's page runs in a Web
+# Worker (src/platform/web/picture_worker_web.cpp), decoding the stage pictures
+# off the page's thread. Its files sit beside the game's.
+add_executable(wimbo-picture-worker src/app/picture_worker_main.cpp)
+target_link_libraries(wimbo-picture-worker PRIVATE wimbo-game wimbo-platform-files)
+set_target_properties(wimbo-picture-worker PROPERTIES OUTPUT_NAME picture-worker)
+target_link_options(wimbo-picture-worker PRIVATE
+  -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[FS]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_picture_worker_search,_picture_worker_first_file,_picture_worker_cells]"
+  "SHELL:--pre-js ${WIMBO_WEB}/picture_worker_page.js")
+set_property(TARGET wimbo-picture-worker APPEND PROPERTY LINK_DEPENDS ${WIMBO_WEB}/picture_worker_page.js)

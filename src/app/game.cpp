@@ -50,8 +50,10 @@ static void release_resources(WindowOwner& g) {
 }
 
 // Slow ticks cost the match nothing: starting it restarts the step clock.
+// A picture coming from a worker apart is looked for at every tick.
 static void pace_ticks(WindowOwner& g, bool active) {
-    const uint32_t period = tick_period_needed(*g.match, g.joystick, active, tick_period_ms);
+    const bool awaited = active && g.scenery.pictures.coming;
+    const uint32_t period = awaited ? tick_period_ms : tick_period_needed(*g.match, g.joystick, active, tick_period_ms);
     if (period == g.tick_period) return;
     pace_window_timer(&g.window, period);
     g.tick_period = period;
@@ -81,6 +83,11 @@ void window_tick(WindowOwner* g) {
     if (!window_is_active(g->window)) {  // nothing runs behind another window
         pace_ticks(*g, false);
         return;
+    }
+    // Nothing is drawn over the backdrop at Ready: a picture that came is laid under it.
+    if (place_coming_picture(*g->arena, &g->scenery, g->match->stage, g->match->state == Ready)) {
+        damage_layout(&g->damage);
+        request_repaint(&g->window);
     }
     const MatchState state = g->match->state;
     on_timer_input(*g->arena, *g->match, &g->events, g->joystick, tick_count_ms(), now_ms(*g));
@@ -188,6 +195,8 @@ bool start_game(WindowOwner* g, Arena* arena, Match* match, SoundBank* bank, con
         g->scenery.pictures.halt = termination_request();
         char folder[picture_path_capacity];
         if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_stage_pictures(&g->scenery, folder);
+        // A worker apart takes the first stage's picture too: the page never waits for a decode.
+        start_searching_apart(*arena, &g->scenery, &g->prefetch);
         restart_run(*arena, *match, &g->events);
         apply_events(*g);
         if (termination_requested()) {

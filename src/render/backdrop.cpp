@@ -5,7 +5,7 @@
 void paint_backdrop(const Arena& a, Scenery* scenery) {
     if (!scenery || !scenery->image.pixels) return;
     uint32_t* pixels = scenery->image.pixels;
-    if (scenery->pictures.backdrop.pixels) {
+    if (scenery->pictures.backdrop.pixels && !scenery->pictures.coming) {
         memcpy(pixels, scenery->pictures.backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
         return;
     }

@@ -26,6 +26,7 @@ struct StagePictures {
     uint64_t attempts;          // decodes tried at stage starts, all told (the worker counts its own)
     PicturePrefetch* prefetch;  // the worker searching for the next stage, null for none
     const std::atomic<bool>* halt;  // once true, the scan and a stage start's decode stop early; null for never
+    bool coming;                // the choice's search is at a worker apart: plain paper until it answers
 };
 
 struct Scenery {
@@ -39,7 +40,8 @@ constexpr uint32_t lattice_line_colour = 0x00F2E7CCu;
 constexpr uint32_t border_colour = 0x00B0996Fu;
 
 // Lays a fresh backdrop over the whole arena image: the saved copy when there is
-// one, plain graph paper otherwise. Does nothing without an image.
+// one and no other picture is coming, plain graph paper otherwise. Does nothing
+// without an image.
 void paint_backdrop(const Arena& a, Scenery* scenery);
 // The plain graph paper over a whole image laid out like the arena image.
 void paint_graph_paper(const Arena& a, uint32_t* pixels);

@@ -57,21 +57,22 @@ void save_backdrop(const Arena& a, Scenery* scenery, uint64_t shown) {
 }
 
 // The worker's search, when it has this one: its backdrop is swapped in.
-bool take_prefetched(const Arena& a, Scenery* scenery, const PictureQuest& quest) {
+PrefetchAnswer take_prefetched(const Arena& a, Scenery* scenery, const PictureQuest& quest) {
     StagePictures& s = scenery->pictures;
-    if (!s.prefetch) return false;
+    if (!s.prefetch) return PrefetchNone;
     PictureSearch outcome;
     uint32_t* pixels = s.backdrop.pixels;
-    if (!take_picture_prefetch(s.prefetch, quest, &outcome, &pixels)) return false;
+    const PrefetchAnswer answer = take_picture_prefetch(s.prefetch, quest, &outcome, &pixels);
+    if (answer != PrefetchTaken) return answer;
     if (outcome.shown == 0) {
         settle_search(&s, outcome);
-        return true;
+        return PrefetchTaken;
     }
     s.backdrop.pixels = pixels;
     s.shown = outcome.shown;
     s.untried = 0;
     memcpy(scenery->image.pixels, pixels, arena_cells(a) * sizeof(uint32_t));
-    return true;
+    return PrefetchTaken;
 }
 
 }  // namespace
@@ -90,13 +91,21 @@ void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
         // NOTE: the choice is recorded before any picture is tried, so pictures that
         // failed are not tried again until a stage unlocks a different count.
         s.picture_choice = k;
+        s.coming = false;
         if (settled(quest.search)) {
             settle_search(&s, quest.search);
-        } else if (!take_prefetched(a, scenery, quest)) {
-            const bool drawn = search_picture_backdrop(a, s.catalogue, &quest.search, scenery->image.pixels, s.halt);
-            s.attempts += quest.search.attempts;
-            if (drawn) save_backdrop(a, scenery, quest.search.shown);
-            else settle_search(&s, quest.search);
+        } else {
+            const PrefetchAnswer answer = take_prefetched(a, scenery, quest);
+            if (answer == PrefetchComing) {
+                // The same quest is asked again at the next stage start, or at Ready.
+                s.untried = quest.search.untried;
+                s.coming = true;
+            } else if (answer == PrefetchNone) {
+                const bool drawn = search_picture_backdrop(a, s.catalogue, &quest.search, scenery->image.pixels, s.halt);
+                s.attempts += quest.search.attempts;
+                if (drawn) save_backdrop(a, scenery, quest.search.shown);
+                else settle_search(&s, quest.search);
+            }
         }
     }
     search_ahead(s, stage);
@@ -109,6 +118,21 @@ void start_searching_ahead(const Arena& a, Scenery* scenery, PicturePrefetch* p,
     search_ahead(s, stage);
 }
 
+void start_searching_apart(const Arena& a, Scenery* scenery, PicturePrefetch* p) {
+    StagePictures& s = scenery->pictures;
+    if (s.prefetch || s.catalogue.picture_count == 0 || !start_posted_prefetch(p, a, &s.catalogue)) return;
+    s.prefetch = p;
+}
+
+bool place_coming_picture(const Arena& a, Scenery* scenery, int32_t stage, bool bare) {
+    if (!scenery || !scenery->pictures.prefetch) return false;
+    StagePictures& s = scenery->pictures;
+    tend_picture_prefetch(s.prefetch);
+    if (!s.coming || !bare || !picture_prefetch_finished(*s.prefetch, quest_for(s, s.picture_choice))) return false;
+    lay_out_backdrop(a, scenery, stage);
+    return true;
+}
+
 void release_stage_pictures(Scenery* scenery) {
     if (!scenery) return;
     StagePictures& s = scenery->pictures;
@@ -118,6 +142,7 @@ void release_stage_pictures(Scenery* scenery) {
     drop_backdrop(&s);
     s.picture_choice = 0;
     s.untried = 0;
+    s.coming = false;
 }
 
 void lay_out_backdrop(const Arena& a, Scenery* scenery, int32_t stage) {

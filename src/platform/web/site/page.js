@@ -226,8 +226,9 @@
       userPictures = true;
       clearPictures();
       pictures.forEach(function (p) { writePicture(p.name, p.data); });
-      // NOTE: the game decodes a picture in one go on this thread (a large photo
-      // takes a second or more): the note is painted before it starts.
+      // NOTE: where the picture worker cannot run, the game decodes a picture in
+      // one go on this thread (a large photo takes a second or more): the note
+      // is painted before it starts.
       afterPaint(function () {
         if (state === 'running') {
           restartWanted = true;
