@@ -54,7 +54,7 @@ void draw_banner(DrawSurface* s, const ScreenLayout& l, MatchState state) {
     const Rect box = l.banner;
     if (!banner.title || !touches(*s, box)) return;
     fill_rect(s, box, banner_box_colour);
-    fill_rect(s, Rect{ box.left, box.top, box.right, box.top + 3 }, banner.colour);
+    fill_rect(s, banner_accent_box(box), banner.colour);
     const Point title = banner_title_at(box, text_length(banner.title));
     const Point hint = banner_hint_at(box, text_length(banner.hint));
     draw_text(s, title.x, title.y, 4, banner.colour, banner.title);
@@ -101,7 +101,7 @@ void draw_panel(DrawSurface* s, int32_t x, int32_t w, uint32_t accent, const cha
     const Rect value_box = panel_value_box(x, w, value);
     if (!touches(*s, box) && !touches(*s, caption_box) && !touches(*s, value_box)) return;
     fill_rect(s, box, panel_box_colour);
-    fill_rect(s, Rect{ box.left, box.top, box.right, box.top + 2 }, accent);
+    fill_rect(s, panel_accent_box(box), accent);
     draw_text_if_seen(s, caption_box.left, caption_box.top, 2, accent, caption);
     const int32_t vn = text_length(value);
     if (vn == 0) return;

@@ -29,6 +29,10 @@ ScreenLayout screen_layout(const Arena& a) {
 
 Rect panel_box(int32_t x, int32_t w) { return Rect{ x, 91, x + w, 147 }; }
 
+Rect panel_accent_box(Rect box) { return Rect{ box.left, box.top, box.right, box.top + 2 }; }
+
+Rect banner_accent_box(Rect banner) { return Rect{ banner.left, banner.top, banner.right, banner.top + 3 }; }
+
 Rect panel_caption_box(int32_t x, int32_t w, const char* caption) {
     return text_box(x + w / 2 - 8 * text_length(caption), 98, 2, caption);
 }

@@ -33,6 +33,9 @@ ScreenLayout screen_layout(const Arena& a);
 // A panel at x of width w: its box, the rectangle its caption's text covers, and
 // the rectangle its value's text covers (empty for an empty value).
 Rect panel_box(int32_t x, int32_t w);
+// The accent bar along the top of a panel's box, 2 pixels high, and of the banner's, 3.
+Rect panel_accent_box(Rect box);
+Rect banner_accent_box(Rect banner);
 Rect panel_caption_box(int32_t x, int32_t w, const char* caption);
 Rect panel_value_box(int32_t x, int32_t w, const char* value);
 // The scale of a value of n characters in a panel w wide: the largest up to 3 at which it fits.

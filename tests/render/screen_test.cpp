@@ -496,3 +496,21 @@ TEST(ScreenLayoutBoxes, ClientSizeFollowsTheArenaAlone) {
     free_screen_buffer(&b);
     free_arena(&a);
 }
+
+// The accent bars of the smallest layout: 2 pixels along the first panel's top, 3 along the banner's.
+TEST(ScreenLayoutBoxes, AccentBarsRunAlongTheTopOfTheirBoxes) {
+    Arena a{};
+    a.width = 600;
+    a.height = 280;
+    const ScreenLayout l = screen_layout(a);
+    const Rect panel = panel_accent_box(panel_box(l.panel_left[0], l.panel_width));
+    const Rect banner = banner_accent_box(l.banner);
+    const Rect expected[2] = { { 24, 91, 217, 93 }, { 38, 253, 610, 256 } };
+    const Rect got[2] = { panel, banner };
+    for (int32_t i = 0; i < 2; i++) {
+        EXPECT_EQ(got[i].left, expected[i].left) << i;
+        EXPECT_EQ(got[i].top, expected[i].top) << i;
+        EXPECT_EQ(got[i].right, expected[i].right) << i;
+        EXPECT_EQ(got[i].bottom, expected[i].bottom) << i;
+    }
+}
