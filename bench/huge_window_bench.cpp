@@ -17,6 +17,7 @@
 #include "platform/sdl2/sdl_window.h"
 #include "platform/window.h"
 #include "render/scenery.h"
+#include "render/present.h"
 #include "render/screen.h"
 #include "render/screen_damage.h"
 
@@ -70,7 +71,8 @@ double timed_paint(ScreenDamage* damage) {
 }
 
 void BM_NormalWindowWholePaint(benchmark::State& state) {
-    if (!resize(world.arena.client_width, world.arena.client_height)) return state.SkipWithError("no resize");
+    const ScreenLayout layout = screen_layout(world.arena);
+    if (!resize(layout.client_width, layout.client_height)) return state.SkipWithError("no resize");
     ScreenDamage damage{};
     double total = 0;
     for (auto _ : state) {
@@ -149,7 +151,9 @@ bool build(void) {
     world.match.goats[player_goat] = Goat{ 700, a.player_start_y, Right, NoHeading };
     world.match.goats[enemy_goat] = Goat{ 700, a.enemy_start_y, Down, NoHeading };
     compose_screen(a, world.match, world.scenery, &world.screen);
-    const WindowPlacement p = { 0, 0, a.client_width, a.client_height, a.client_width, a.client_height };
+    const ScreenLayout layout = screen_layout(a);
+    const int32_t cw = layout.client_width, ch = layout.client_height;
+    const WindowPlacement p = { 0, 0, cw, ch, cw, ch };
     const char* refused = "";
     if (!create_game_window(&world.window, p, 1, 1, &refused)) {
         fprintf(stderr, "huge_window_bench: no window: %s\n", refused);

@@ -11,6 +11,7 @@
 #include "core/arena.h"
 #include "core/match.h"
 #include "render/scenery.h"
+#include "render/present.h"
 #include "render/screen.h"
 #include "render/screen_damage.h"
 
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     PaintWorld w{};
     build(w);
-    const int32_t cw = w.arena.client_width, ch = w.arena.client_height;
+    const ScreenLayout layout = screen_layout(w.arena);
+    const int32_t cw = layout.client_width, ch = layout.client_height;
     // The baseline is registered first so that it runs first and the ratios can use it.
     benchmark::RegisterBenchmark("baseline_memcpy_screen_buffer", baseline, &w)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("paint_same_size", paint, &w, cw, ch)->Unit(benchmark::kMicrosecond);

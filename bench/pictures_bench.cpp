@@ -17,6 +17,7 @@
 #include "platform/jpeg.h"
 #include "render/picture_prefetch.h"
 #include "render/scenery.h"
+#include "render/present.h"
 #include "render/screen.h"
 #include "render/stage_backdrop.h"
 #include "render/stage_pictures.h"
@@ -267,8 +268,6 @@ BENCHMARK(BM_ComposeVsFullDecode)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_StageStartWithPrefetch(benchmark::State& state) {
     PictureWorld& w = world();
     Arena& a = w.arena;
-    a.client_width = a.width + 49;
-    a.client_height = a.height + 244;
     Match m{};
     m.stage = 1;
     m.steps_per_second = 112;

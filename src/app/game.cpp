@@ -134,7 +134,8 @@ bool window_monitor_changed(WindowOwner* g, const MonitorInfo& monitor, WindowPl
     const bool other_arena = size.width != g->arena->width || size.height != g->arena->height;
     if (other_arena && run_untouched(*g->match)) return true;
     const ScreenRect& work = monitor.work_area;
-    *placed = place_window(g->arena->client_width, g->arena->client_height, measure_window_frame(), work.x, work.y,
+    const ScreenLayout layout = screen_layout(*g->arena);
+    *placed = place_window(layout.client_width, layout.client_height, measure_window_frame(), work.x, work.y,
                            work.width, work.height);
     return false;
 }
@@ -142,7 +143,8 @@ bool window_monitor_changed(WindowOwner* g, const MonitorInfo& monitor, WindowPl
 static bool start_window(WindowOwner& g, const MonitorInfo& monitor, const char* program) {
     const ScreenRect& work = monitor.work_area;
     const WindowFrame frame = measure_window_frame();
-    const int32_t lw = g.arena->client_width, lh = g.arena->client_height;
+    const ScreenLayout layout = screen_layout(*g.arena);
+    const int32_t lw = layout.client_width, lh = layout.client_height;
     const WindowPlacement p = place_window(lw, lh, frame, work.x, work.y, work.width, work.height);
     const ClientSize smallest = minimum_client_size(lw, lh, p);
     const char* reason = "";

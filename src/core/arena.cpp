@@ -15,8 +15,6 @@ bool size_arena(Arena* a, int32_t mw, int32_t mh) {
     a->width = size.width;
     a->height = size.height;
     a->stride = a->width + 1;
-    a->client_width = a->width + 49;
-    a->client_height = a->height + 244;
     a->lattice_columns = a->width / 10 + 1;
     a->lattice_rows = a->height / 10 + 1;
     a->enemy_start_y = 10 * ((a->height / 2 - 25) / 10);

@@ -17,8 +17,6 @@ struct Arena {
     int32_t width;            // W, a multiple of 10, at least 600
     int32_t height;           // H, a multiple of 10, at least 280
     int32_t stride;           // W + 1
-    int32_t client_width;     // W + 49: the window layout's width
-    int32_t client_height;    // H + 244
     int32_t lattice_columns;  // W / 10 + 1
     int32_t lattice_rows;     // H / 10 + 1
     int32_t enemy_start_y;

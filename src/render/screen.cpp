@@ -1,5 +1,5 @@
-// Composition of the window layout (title, credits, panels, framed arena with
-// the goats, legends, help line, state banner) and its presentation.
+// Composition of the window layout: title, credits, panels, framed arena with
+// the goats, legends, help line, state banner.
 #include "render/screen.h"
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +54,7 @@ void draw_banner(DrawSurface* s, const ScreenLayout& l, MatchState state) {
     const Rect box = l.banner;
     if (!banner.title || !touches(*s, box)) return;
     fill_rect(s, box, banner_box_colour);
-    fill_rect(s, Rect{ box.left, box.top, box.right, box.top + 3 }, banner.colour);
+    fill_rect(s, banner_accent_box(box), banner.colour);
     const Point title = banner_title_at(box, text_length(banner.title));
     const Point hint = banner_hint_at(box, text_length(banner.hint));
     draw_text(s, title.x, title.y, 4, banner.colour, banner.title);
@@ -64,14 +64,15 @@ void draw_banner(DrawSurface* s, const ScreenLayout& l, MatchState state) {
 }  // namespace
 
 bool create_screen_buffer(ScreenBuffer* b, const Arena& a) {
-    const size_t count = static_cast<size_t>(a.client_width) * static_cast<size_t>(a.client_height);
+    const ScreenLayout l = screen_layout(a);
+    const size_t count = static_cast<size_t>(l.client_width) * static_cast<size_t>(l.client_height);
     b->pixels = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
     if (!b->pixels) {
         b->width = b->height = 0;
         return false;
     }
-    b->width = a.client_width;
-    b->height = a.client_height;
+    b->width = l.client_width;
+    b->height = l.client_height;
     return true;
 }
 
@@ -94,23 +95,13 @@ uint32_t stage_seconds(const Match& m) {
     return static_cast<uint32_t>(seconds);
 }
 
-LayoutFit fit_layout(int32_t cw, int32_t ch, int32_t lw, int32_t lh) {
-    const int64_t fit_w = static_cast<int64_t>(ch) * lw / lh;
-    if (cw >= fit_w) {
-        const int32_t w = static_cast<int32_t>(fit_w);
-        return LayoutFit{ (cw - w) / 2, 0, w, ch };
-    }
-    const int32_t fit_h = static_cast<int32_t>(static_cast<int64_t>(cw) * lh / lw);
-    return LayoutFit{ 0, (ch - fit_h) / 2, cw, fit_h };
-}
-
 void draw_panel(DrawSurface* s, int32_t x, int32_t w, uint32_t accent, const char* caption, const char* value) {
     const Rect box = panel_box(x, w);
     const Rect caption_box = panel_caption_box(x, w, caption);
     const Rect value_box = panel_value_box(x, w, value);
     if (!touches(*s, box) && !touches(*s, caption_box) && !touches(*s, value_box)) return;
     fill_rect(s, box, panel_box_colour);
-    fill_rect(s, Rect{ box.left, box.top, box.right, box.top + 2 }, accent);
+    fill_rect(s, panel_accent_box(box), accent);
     draw_text_if_seen(s, caption_box.left, caption_box.top, 2, accent, caption);
     const int32_t vn = text_length(value);
     if (vn == 0) return;
@@ -132,7 +123,7 @@ void compose_layout(DrawSurface& s, const ScreenLayout& l, const Arena& a, const
     // frame but a 3-pixel band, so neither layer is painted where the next one
     // lands: same pixels as painting each in full, at less than half the memory
     // traffic of a paint.
-    fill_ring(&s, Rect{ 0, 0, l.width, l.height }, l.frame, background_colour);
+    fill_ring(&s, Rect{ 0, 0, l.client_width, l.client_height }, l.frame, background_colour);
     draw_text_if_seen(&s, l.credits.x, l.credits.y, 2, credits_colour, "BY THE DASH CREW");
     draw_title(&s, l);
 
@@ -168,7 +159,7 @@ void compose_layout(DrawSurface& s, const ScreenLayout& l, const Arena& a, const
 }
 
 bool fits_layout(const ScreenLayout& l, const ScreenBuffer& b) {
-    return b.pixels && b.width == l.width && b.height == l.height;
+    return b.pixels && b.width == l.client_width && b.height == l.client_height;
 }
 
 }  // namespace
@@ -187,41 +178,4 @@ void compose_screen_part(const ScreenLayout& l, const Arena& a, const Match& m, 
     intersect_clip(&s, part);
     if (s.clip.left >= s.clip.right || s.clip.top >= s.clip.bottom) return;
     compose_layout(s, l, a, m, scenery);
-}
-
-namespace {
-
-void present_into(const ScreenBuffer& b, DrawSurface& s, int32_t cw, int32_t ch) {
-    const LayoutFit f = fit_layout(cw, ch, b.width, b.height);
-    if (f.oy == 0 && f.dh == ch) {
-        if (f.dw != cw) {
-            fill_rect(&s, Rect{ 0, 0, f.ox, ch }, background_colour);
-            fill_rect(&s, Rect{ f.ox + f.dw, 0, cw, ch }, background_colour);
-        }
-    } else {
-        fill_rect(&s, Rect{ 0, 0, cw, f.oy }, background_colour);
-        fill_rect(&s, Rect{ 0, f.oy + f.dh, cw, ch }, background_colour);
-    }
-    const PixelView src = screen_view(b);
-    if (f.dw == b.width && f.dh == b.height)
-        copy_image(&s, f.ox, f.oy, src);
-    else
-        copy_scaled(&s, Rect{ f.ox, f.oy, f.ox + f.dw, f.oy + f.dh }, src);
-}
-
-}  // namespace
-
-void present_screen(const ScreenBuffer& b, PixelView client) {
-    present_screen_part(b, client, Rect{ 0, 0, client.width, client.height });
-}
-
-void present_screen_part(const ScreenBuffer& b, PixelView client, Rect part) {
-    if (!b.pixels || b.width <= 0 || b.height <= 0) return;
-    DrawSurface s = make_surface(client);
-    if (s.clip.right <= 0 || s.clip.bottom <= 0) return;
-    // The scaled copy works each pixel out from its own position, so a part
-    // comes out exactly as in a whole presentation.
-    intersect_clip(&s, part);
-    if (s.clip.left >= s.clip.right || s.clip.top >= s.clip.bottom) return;
-    present_into(b, s, client.width, client.height);
 }

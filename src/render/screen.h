@@ -1,5 +1,5 @@
 // The whole window's picture: the layout composed off-screen in the ScreenBuffer
-// from the match, then presented into a client area of any size.
+// from the match (present.h shows it in a client area of any size).
 #pragma once
 #include <cstdint>
 #include "core/arena.h"
@@ -8,17 +8,12 @@
 #include "render/screen_layout.h"
 #include "render/surface.h"
 
-// client_width x client_height pixels, 0x00RRGGBB, rows without gaps.
+// The layout's client_width x client_height pixels, 0x00RRGGBB, rows without gaps.
 // pixels is null until create_screen_buffer succeeds.
 struct ScreenBuffer {
     uint32_t* pixels;
     int32_t width;
     int32_t height;
-};
-
-// Where the layout lands in a client area: (ox, oy), dw x dh pixels.
-struct LayoutFit {
-    int32_t ox, oy, dw, dh;
 };
 
 // Colours of the layout, 0x00RRGGBB.
@@ -61,9 +56,6 @@ StateBanner state_banner(MatchState state);
 // Whole playing seconds of the stage: trunc(steps / steps_per_second), 0 when
 // that is not a number and held at the largest 32-bit value when beyond it.
 uint32_t stage_seconds(const Match& m);
-// The largest same-shaped rectangle for a layout of lw x lh in a client of
-// cw x ch, centred (all sizes positive).
-LayoutFit fit_layout(int32_t cw, int32_t ch, int32_t lw, int32_t lh);
 
 // Draws one panel: box, accent bar, caption and value centred in it.
 void draw_panel(DrawSurface* s, int32_t x, int32_t w, uint32_t accent, const char* caption, const char* value);
@@ -77,9 +69,3 @@ void compose_screen(const Arena& a, const Match& m, const Scenery& scenery, Scre
 // is left alone.
 void compose_screen_part(const ScreenLayout& l, const Arena& a, const Match& m, const Scenery& scenery,
                          ScreenBuffer* b, Rect part);
-// Shows the composed buffer in the client area: an unscaled copy at the exact
-// size, otherwise nearest-scaled into fit_layout's rectangle with dark bars round it.
-// An empty client or buffer draws nothing.
-void present_screen(const ScreenBuffer& b, PixelView client);
-// The same, for the client pixels inside part only.
-void present_screen_part(const ScreenBuffer& b, PixelView client, Rect part);

@@ -1,24 +1,18 @@
 // The damage record: rectangles merged as they come in, the match compared with
-// what the last paint showed, and the partial compose and present of a paint.
+// what the last paint showed, and which parts a paint composes and presents
+// (the presenting itself, and where a layout rectangle lands, are present.cpp's).
 #include "render/screen_damage.h"
 #include <cstring>
 #include "render/goat_figure.h"
+#include "render/present.h"
 
 namespace {
-
-bool is_empty(Rect r) { return r.left >= r.right || r.top >= r.bottom; }
 
 int64_t area(Rect r) { return static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top); }
 
 Rect bounding(Rect a, Rect b) {
     return Rect{ a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
                  a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom };
-}
-
-Rect intersection(Rect a, Rect b) {
-    Rect r = { a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-               a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom };
-    return is_empty(r) ? Rect{ 0, 0, 0, 0 } : r;
 }
 
 bool same_goat(const Goat& a, const Goat& b) { return a.x == b.x && a.y == b.y && a.heading == b.heading; }
@@ -42,21 +36,6 @@ void damage_changes(ScreenDamage* d, const ScreenLayout& l, const Match& m, cons
         damage_rect(d, panel_value_box(l.panel_left[i], l.panel_width, panels.text[i]));
     }
     if (shown.state != m.state) damage_rect(d, l.banner);
-}
-
-// Smallest integer >= n / q for q > 0 and any sign of n.
-int64_t ceil_div(int64_t n, int64_t q) { return n >= 0 ? (n + q - 1) / q : -((-n) / q); }
-
-// Client columns [first, end) of a scaled copy of a span s wide into d pixels
-// whose source column lies in [from, to): pixel i samples (2i + 1) s / 2d.
-void scaled_span(int32_t from, int32_t to, int32_t s, int32_t d, int32_t* first, int32_t* end) {
-    int64_t f = ceil_div(2 * static_cast<int64_t>(d) * from - s, 2 * static_cast<int64_t>(s));
-    int64_t e = ceil_div(2 * static_cast<int64_t>(d) * to - s, 2 * static_cast<int64_t>(s));
-    if (f < 0) f = 0;
-    if (e > d) e = d;
-    if (e < f) e = f;
-    *first = static_cast<int32_t>(f);
-    *end = static_cast<int32_t>(e);
 }
 
 void owe_band(ScreenDamage* d, int32_t band) { d->owed_bands[band / 64] |= uint64_t{ 1 } << (band % 64); }
@@ -196,18 +175,6 @@ void damage_trail_marks(ScreenDamage* d, TrailMarks* marks) {
         damage_rect(d, Rect{ o.x + marks->left, o.y + marks->top, o.x + marks->right + 2, o.y + marks->bottom + 2 });
     }
     marks->count = 0;
-}
-
-Rect layout_rect_in_client(Rect r, int32_t lw, int32_t lh, int32_t cw, int32_t ch) {
-    if (lw <= 0 || lh <= 0 || cw <= 0 || ch <= 0) return Rect{ 0, 0, 0, 0 };
-    r = intersection(r, Rect{ 0, 0, lw, lh });
-    if (is_empty(r)) return r;
-    const LayoutFit f = fit_layout(cw, ch, lw, lh);
-    if (f.dw == lw && f.dh == lh) return Rect{ f.ox + r.left, f.oy + r.top, f.ox + r.right, f.oy + r.bottom };
-    Rect c;
-    scaled_span(r.left, r.right, lw, f.dw, &c.left, &c.right);
-    scaled_span(r.top, r.bottom, lh, f.dh, &c.top, &c.bottom);
-    return Rect{ f.ox + c.left, f.oy + c.top, f.ox + c.right, f.oy + c.bottom };
 }
 
 void paint_damage(ScreenDamage* d, const Arena& a, const Match& m, const Scenery& scenery, ScreenBuffer* b,

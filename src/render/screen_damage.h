@@ -75,7 +75,3 @@ void paint_damage(ScreenDamage* d, const Arena& a, const Match& m, const Scenery
                   PixelView client, ClientRects* shown);
 // Whether bands of the client are still owed: the next paint presents more of them.
 bool client_owed(const ScreenDamage& d);
-
-// The client rectangle that shows layout rectangle r of a layout lw x lh in a
-// client of cw x ch: every client pixel whose nearest layout pixel lies in r.
-Rect layout_rect_in_client(Rect r, int32_t lw, int32_t lh, int32_t cw, int32_t ch);

@@ -3,10 +3,13 @@
 #include "render/bitmap_text.h"
 
 ScreenLayout screen_layout(const Arena& a) {
-    const int32_t cw = a.client_width, w = a.width, h = a.height;
+    const int32_t w = a.width, h = a.height;
     ScreenLayout l;
-    l.width = cw;
-    l.height = a.client_height;
+    // Across: the arena image (W + 1), its frame (3 a side) and 21-pixel margins;
+    // down: the title and panels above it, the legends and help line below.
+    l.client_width = w + 49;
+    l.client_height = h + 244;
+    const int32_t cw = l.client_width;
     l.arena = Rect{ arena_origin.x, arena_origin.y, arena_origin.x + w + 1, arena_origin.y + h + 1 };
     l.frame = Rect{ l.arena.left - 3, l.arena.top - 3, l.arena.right + 3, l.arena.bottom + 3 };
     l.panel_width = (w - 20) / 3;
@@ -25,6 +28,10 @@ ScreenLayout screen_layout(const Arena& a) {
 }
 
 Rect panel_box(int32_t x, int32_t w) { return Rect{ x, 91, x + w, 147 }; }
+
+Rect panel_accent_box(Rect box) { return Rect{ box.left, box.top, box.right, box.top + 2 }; }
+
+Rect banner_accent_box(Rect banner) { return Rect{ banner.left, banner.top, banner.right, banner.top + 3 }; }
 
 Rect panel_caption_box(int32_t x, int32_t w, const char* caption) {
     return text_box(x + w / 2 - 8 * text_length(caption), 98, 2, caption);

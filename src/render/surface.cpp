@@ -22,8 +22,6 @@ int32_t saturating_add(int32_t a, int32_t b) {
     return sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
 }
 
-bool is_empty(Rect r) { return r.left >= r.right || r.top >= r.bottom; }
-
 uint32_t* pixel_at(const PixelView& v, int32_t x, int32_t y) {
     return v.pixels + static_cast<int64_t>(y) * v.stride + x;
 }

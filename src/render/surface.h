@@ -15,6 +15,15 @@ struct DrawSurface {
     Rect clip;
 };
 
+// Whether r holds no pixel.
+inline bool is_empty(Rect r) { return r.left >= r.right || r.top >= r.bottom; }
+// The pixels both rectangles hold; { 0, 0, 0, 0 } when there are none.
+inline Rect intersection(Rect a, Rect b) {
+    const Rect r = { a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                     a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom };
+    return is_empty(r) ? Rect{ 0, 0, 0, 0 } : r;
+}
+
 // A colour as the pixel word it is stored as.
 constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 

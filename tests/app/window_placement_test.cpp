@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 #include "app/window_placement.h"
-#include "render/screen.h"
+#include "render/present.h"
 
 TEST(WindowPlacement, FitsAndCentres) {
     const WindowFrame frame = { 8, 31, 8, 8 };  // 16 wide, 39 high in all

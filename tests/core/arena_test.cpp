@@ -20,8 +20,6 @@ TEST(Arena, SizeFromMonitor) {
         EXPECT_EQ(a.width, c.w) << c.mw << "x" << c.mh;
         EXPECT_EQ(a.height, c.h) << c.mw << "x" << c.mh;
         EXPECT_EQ(a.stride, c.w + 1);
-        EXPECT_EQ(a.client_width, c.w + 49);
-        EXPECT_EQ(a.client_height, c.h + 244);
         EXPECT_EQ(a.lattice_columns, c.w / 10 + 1);
         EXPECT_EQ(a.lattice_rows, c.h / 10 + 1);
         EXPECT_EQ(a.enemy_start_y, c.enemy_y);
@@ -33,8 +31,6 @@ TEST(Arena, SizeFromMonitor) {
     ASSERT_TRUE(size_arena(&a, 1920, 1080));
     EXPECT_EQ(a.lattice_columns, 135);
     EXPECT_EQ(a.lattice_rows, 76);
-    EXPECT_EQ(a.client_width, 1389);
-    EXPECT_EQ(a.client_height, 994);
     for (int64_t i = 0; i < int64_t{ 751 } * 1341; i++) ASSERT_EQ(a.occupancy[i], 0);
     free_arena(&a);
     free_arena(&a);  // a second release is harmless

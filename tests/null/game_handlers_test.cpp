@@ -9,6 +9,7 @@
 #include "core/heading.h"
 #include "input/joystick_input.h"
 #include "platform/null/null_control.h"
+#include "render/screen_layout.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ TEST_F(GameHandlers, StartUpShowsTheReadyScreenOpensTheSoundAndSlowsTheIdleTicks
     start();
     const NullWindowState w = null_window_state();
     EXPECT_TRUE(w.shown && w.active);
-    EXPECT_EQ(w.client_width, program->arena.client_width);
-    EXPECT_EQ(w.client_height, program->arena.client_height);
+    EXPECT_EQ(w.client_width, screen_layout(program->arena).client_width);
+    EXPECT_EQ(w.client_height, screen_layout(program->arena).client_height);
     EXPECT_EQ(w.whole_paints, 1);
     EXPECT_EQ(w.presents, 1);
     EXPECT_EQ(match().state, Ready);
@@ -160,7 +161,7 @@ TEST_F(GameHandlers, FullscreenRequestRepaintsTheWholeMonitorAndARepeatTogglesNo
     null_fullscreen_request(false);
     w = null_window_state();
     EXPECT_FALSE(w.fullscreen);
-    EXPECT_EQ(w.client_width, program->arena.client_width);
+    EXPECT_EQ(w.client_width, screen_layout(program->arena).client_width);
 }
 
 // A monitor that changes under the window (a browser's viewport): while nothing
@@ -171,9 +172,9 @@ TEST_F(GameHandlers, ANewMonitorStartsAnUntouchedRunAgainAndOtherwiseThePlacemen
     WindowPlacement placed = {};
     const MonitorInfo same_arena = { { 0, 0, 1925, 1085 }, { 0, 0, 1000, 700 } };
     EXPECT_FALSE(null_monitor_change(same_arena, &placed)) << "the same arena needs no new start";
-    EXPECT_EQ(placed.layout_width, program->arena.client_width);
+    EXPECT_EQ(placed.layout_width, screen_layout(program->arena).client_width);
     EXPECT_EQ(placed.client_height, 700);
-    EXPECT_EQ(placed.client_width, program->arena.client_width * 700 / program->arena.client_height);
+    EXPECT_EQ(placed.client_width, screen_layout(program->arena).client_width * 700 / screen_layout(program->arena).client_height);
     const MonitorInfo phone = { { 0, 0, 900, 667 }, { 0, 0, 375, 667 } };
     EXPECT_TRUE(null_monitor_change(phone, &placed)) << "Ready at the first stage with score 0";
     // Once the run is under way (or has moved on) the arena stays.
@@ -181,7 +182,7 @@ TEST_F(GameHandlers, ANewMonitorStartsAnUntouchedRunAgainAndOtherwiseThePlacemen
     placed = {};
     EXPECT_FALSE(null_monitor_change(phone, &placed));
     EXPECT_EQ(placed.client_width, 375);
-    EXPECT_EQ(placed.layout_width, program->arena.client_width);
+    EXPECT_EQ(placed.layout_width, screen_layout(program->arena).client_width);
     null_key_down(Key::P, false);
     EXPECT_FALSE(null_monitor_change(phone, &placed)) << "paused";
     null_key_down(Key::R, false);

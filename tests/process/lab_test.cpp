@@ -11,6 +11,7 @@
 #include <vector>
 #include "core/arena.h"
 #include "lab/lab_options.h"
+#include "render/screen_layout.h"
 #include "sound/sound.h"
 #include "support/process.h"
 #include "support/scratch_folder.h"
@@ -233,13 +234,13 @@ TEST(Lab, LargestMonitorIsTheLargestWhoseWindowTheGameDraws) {
     constexpr int32_t largest_drawn_side = 16384;  // both backends draw no larger window
     Arena a = {};
     ASSERT_TRUE(size_arena(&a, lab_largest_monitor_width, lab_largest_monitor_height));
-    EXPECT_LE(a.client_width, largest_drawn_side);
-    EXPECT_LE(a.client_height, largest_drawn_side);
+    EXPECT_LE(screen_layout(a).client_width, largest_drawn_side);
+    EXPECT_LE(screen_layout(a).client_height, largest_drawn_side);
     free_arena(&a);
     // One pixel more on a side makes the layout too large on that side.
     ASSERT_TRUE(size_arena(&a, lab_largest_monitor_width + 1, lab_largest_monitor_height + 1));
-    EXPECT_GT(a.client_width, largest_drawn_side);
-    EXPECT_GT(a.client_height, largest_drawn_side);
+    EXPECT_GT(screen_layout(a).client_width, largest_drawn_side);
+    EXPECT_GT(screen_layout(a).client_height, largest_drawn_side);
     free_arena(&a);
 
     const std::string largest =

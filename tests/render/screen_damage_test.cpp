@@ -11,6 +11,7 @@
 #include "app/match_effects.h"
 #include "lab/lab_match.h"
 #include "render/goat_figure.h"
+#include "render/present.h"
 #include "render/screen_damage.h"
 #include "render/stage_backdrop.h"
 #include "rules/match_rules.h"
@@ -228,8 +229,9 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
     const Arena& a = lab.arena;
     Match& m = lab.match;
     // The exact size, and a client of another shape that scales the layout down.
-    Canvas exact(a.client_width, a.client_height, never_drawn);
-    Canvas scaled(a.client_width * 3 / 4 + 31, a.client_height * 2 / 3, never_drawn);
+    const ScreenLayout l = screen_layout(a);
+    Canvas exact(l.client_width, l.client_height, never_drawn);
+    Canvas scaled(l.client_width * 3 / 4 + 31, l.client_height * 2 / 3, never_drawn);
     Canvas* client = &exact;
     bool seen[6] = {};
     uint64_t pictures_seen = 0, last_choice = scenery.pictures.picture_choice;
@@ -354,7 +356,8 @@ TEST_F(PartialPaints, AHugeClientIsPresentedInBandsOverSeveralPaints) {
 TEST_F(PartialPaints, RunningPaintsPresentOnlyALittle) {
     start(1920, 1080, 1);
     const Arena& a = lab.arena;
-    Canvas exact(a.client_width, a.client_height, never_drawn);
+    const ScreenLayout l = screen_layout(a);
+    Canvas exact(l.client_width, l.client_height, never_drawn);
     const PixelView view = { exact.pixels.data(), exact.width, exact.height, exact.width };
     ClientRects shown;
     paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);

@@ -10,6 +10,7 @@
 #include "core/arena.h"
 #include "render/bmp_writer.h"
 #include "render/goat_figure.h"
+#include "render/present.h"
 #include "render/screen.h"
 
 namespace {
@@ -450,8 +451,8 @@ TEST(ScreenLayoutBoxes, FollowTheArenaSize) {
             return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
         };
         const auto same_point = [](Point p, Point q) { return p.x == q.x && p.y == q.y; };
-        EXPECT_EQ(l.width, c.width);
-        EXPECT_EQ(l.height, c.height);
+        EXPECT_EQ(l.client_width, c.width);
+        EXPECT_EQ(l.client_height, c.height);
         EXPECT_TRUE(same_rect(l.arena, c.arena)) << "arena image";
         EXPECT_TRUE(same_rect(l.frame, c.frame)) << "frame";
         EXPECT_TRUE(same_rect(l.banner, c.banner)) << "banner";
@@ -467,5 +468,49 @@ TEST(ScreenLayoutBoxes, FollowTheArenaSize) {
         // The goats' arena origin is the arena image's corner.
         const Point anchor = goat_anchor(1, 0);
         EXPECT_TRUE(same_point(anchor, Point{ l.arena.left + 1, l.arena.top }));
+    }
+}
+
+// The layout's size, which the window asks for and the ScreenBuffer takes, from
+// the arenas of common monitors, the smallest arena and the largest here.
+TEST(ScreenLayoutBoxes, ClientSizeFollowsTheArenaAlone) {
+    const struct { int32_t w, h, client_width, client_height; } cases[] = {
+        { 600, 280, 649, 524 },    { 600, 290, 649, 534 },     { 600, 330, 649, 574 },
+        { 600, 420, 649, 664 },    { 950, 530, 999, 774 },     { 1340, 750, 1389, 994 },
+        { 2680, 1510, 2729, 1754 },
+    };
+    for (const auto& c : cases) {
+        Arena a{};  // no blocks: the layout reads W and H only
+        a.width = c.w;
+        a.height = c.h;
+        const ScreenLayout l = screen_layout(a);
+        EXPECT_EQ(l.client_width, c.client_width) << c.w << "x" << c.h;
+        EXPECT_EQ(l.client_height, c.client_height) << c.w << "x" << c.h;
+    }
+    Arena a{};
+    ASSERT_TRUE(size_arena(&a, 1366, 768));
+    ScreenBuffer b{};
+    ASSERT_TRUE(create_screen_buffer(&b, a));
+    EXPECT_EQ(b.width, 999);
+    EXPECT_EQ(b.height, 774);
+    free_screen_buffer(&b);
+    free_arena(&a);
+}
+
+// The accent bars of the smallest layout: 2 pixels along the first panel's top, 3 along the banner's.
+TEST(ScreenLayoutBoxes, AccentBarsRunAlongTheTopOfTheirBoxes) {
+    Arena a{};
+    a.width = 600;
+    a.height = 280;
+    const ScreenLayout l = screen_layout(a);
+    const Rect panel = panel_accent_box(panel_box(l.panel_left[0], l.panel_width));
+    const Rect banner = banner_accent_box(l.banner);
+    const Rect expected[2] = { { 24, 91, 217, 93 }, { 38, 253, 610, 256 } };
+    const Rect got[2] = { panel, banner };
+    for (int32_t i = 0; i < 2; i++) {
+        EXPECT_EQ(got[i].left, expected[i].left) << i;
+        EXPECT_EQ(got[i].top, expected[i].top) << i;
+        EXPECT_EQ(got[i].right, expected[i].right) << i;
+        EXPECT_EQ(got[i].bottom, expected[i].bottom) << i;
     }
 }

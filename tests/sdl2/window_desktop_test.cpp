@@ -14,6 +14,7 @@
 #include <vector>
 #include "app/window_placement.h"
 #include "core/arena.h"
+#include "render/screen_layout.h"
 #include "support/process.h"
 #include "support/screen_dump.h"
 #include "support/window_watch.h"
@@ -268,9 +269,10 @@ TEST_F(WindowDesktop, FramedByAWindowManagerTheWholeWindowLiesInTheWorkArea) {
     Arena arena = {};
     ASSERT_TRUE(size_arena(&arena, 1366, 768));
     const WindowFrame frame = { extents[0], extents[2], extents[1], extents[3] };
+    const ScreenLayout layout = screen_layout(arena);
     const WindowPlacement p =
-        place_window(arena.client_width, arena.client_height, frame, work[0], work[1], work[2], work[3]);
-    const ClientSize smallest = minimum_client_size(arena.client_width, arena.client_height, p);
+        place_window(layout.client_width, layout.client_height, frame, work[0], work[1], work[2], work[3]);
+    const ClientSize smallest = minimum_client_size(layout.client_width, layout.client_height, p);
     free_arena(&arena);
 
     // The window may still be on its way to its place on a busy machine: its

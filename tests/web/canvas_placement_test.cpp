@@ -6,6 +6,7 @@
 #include "app/window_placement.h"
 #include "core/arena.h"
 #include "platform/web/canvas_placement.h"
+#include "render/screen_layout.h"
 
 TEST(CanvasPlacement, IsTheGamesWindowPlacementWithTheLayoutDrawnWhole) {
     // Layouts of real monitors and odd ones, in viewports that fit them, are too
@@ -64,8 +65,11 @@ TEST(CanvasPlacement, AViewportIsAMonitorWhoseBannerLeavesTheGoatsClear) {
         // No controls shown: the whole viewport is the work area.
         EXPECT_EQ(m.work_area.width, c.w);
         EXPECT_EQ(m.work_area.height, c.h);
-        const ArenaSize a = arena_size_for(m.monitor.width, m.monitor.height);
-        const int32_t banner_left = (a.width + 49) / 2 - 286;
+        const ArenaSize size = arena_size_for(m.monitor.width, m.monitor.height);
+        Arena a{};  // no blocks: the layout reads W and H only
+        a.width = size.width;
+        a.height = size.height;
+        const int32_t banner_left = screen_layout(a).banner.left;
         // At the start the goats' anchor is layout column 35; lobes and shadow reach 13 further.
         EXPECT_GT(banner_left, 35 + 13) << c.w << "x" << c.h;
     }

@@ -27,7 +27,8 @@ static uint32_t next_random(Soak* s) {
 }
 
 static size_t layout_words(const Arena& a) {
-    return static_cast<size_t>(a.client_width) * static_cast<size_t>(a.client_height);
+    const ScreenLayout l = screen_layout(a);
+    return static_cast<size_t>(l.client_width) * static_cast<size_t>(l.client_height);
 }
 
 // Where the match records what it did: trails go into the soak's arena image.
@@ -206,8 +207,9 @@ static void begin_match(Soak* s) {
     if (next_random(s) & 1u) seed_rng(m, next_random(s));
     m.start_stage = static_cast<int32_t>(1 + next_random(s) % soak_last_start_stage);
     SoakScreen& screen = s->screen;
-    screen.part.width = screen.whole.width = a.client_width;
-    screen.part.height = screen.whole.height = a.client_height;
+    const ScreenLayout layout = screen_layout(a);
+    screen.part.width = screen.whole.width = layout.client_width;
+    screen.part.height = screen.whole.height = layout.client_height;
     screen.damage = ScreenDamage{};  // nothing shown of this arena yet
     screen.steps_to_paint = 1;
     restart_run(a, m, events(s));
