@@ -178,6 +178,11 @@ server.listen(options.port, options.host, () => {
   console.log(`Serving ${root} on ${where.join(' and ') || `port ${port} of every network`} (Ctrl+C stops it)` +
               (local ? '' : '\nEvery machine on those networks can open it: stop it when you are done.'));
 });
-const stop = () => server.close(() => process.exit(0));
+// NOTE: close() alone waits for every connection to end, and a browser keeps
+// idle ones open for minutes: those are closed too, so a stop is a stop.
+const stop = () => {
+  server.close(() => process.exit(0));
+  server.closeAllConnections();
+};
 process.on('SIGINT', stop);
 process.on('SIGTERM', stop);

@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, symlinkSync, rmSync } from 'node:fs';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { request } from 'node:http';
+import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -144,6 +145,25 @@ try {
     if (kept.headers['cache-control'] !== 'max-age=600') failures.push(`--cache-control: ${kept.headers['cache-control']}`);
     if (/localhost/.test(wide.line) || !/Every machine on those networks/.test(wide.line))
         failures.push(`--host 0.0.0.0 says "${wide.line.trim()}"`);
+
+    // A stop is a stop: a browser holds connections open (here one halfway
+    // through its request), and SIGTERM ends the server at once, those closed,
+    // rather than once the last of them times out (a minute, answered 408).
+    const held = await startServer([]);
+    const stopping = children[children.length - 1];
+    const socket = connect(held.port, '127.0.0.1');
+    await new Promise((resolve) => socket.once('connect', resolve));
+    socket.write('GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n');
+    let answered = '';
+    socket.on('data', (d) => { answered += d; });
+    const socketClosed = new Promise((resolve) => socket.once('close', resolve));
+    socket.on('error', () => {});
+    const ended = new Promise((resolve) => stopping.once('exit', (code, signal) => resolve({ code, signal })));
+    stopping.kill('SIGTERM');
+    const end = await ended;
+    await socketClosed;
+    if (end.code !== 0) failures.push(`SIGTERM with a connection held: exit ${end.code} ${end.signal}`);
+    if (answered !== '') failures.push(`SIGTERM with a connection held: the connection was answered ${JSON.stringify(answered.split('\r\n')[0])} before it closed`);
 } finally {
     for (const child of children) child.kill('SIGTERM');
     rmSync(root, { recursive: true, force: true });

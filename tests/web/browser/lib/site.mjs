@@ -21,7 +21,8 @@ export async function serveSite(repo, folder, options = []) {
     return {
         url: `http://127.0.0.1:${m[1]}/`,
         close: () => new Promise((done) => {
-            if (server.exitCode !== null) return done();
+            // Ended by a signal, a process has no exit code but its signal's name.
+            if (server.exitCode !== null || server.signalCode !== null) return done();
             server.once('exit', done);
             server.kill();
         }),
