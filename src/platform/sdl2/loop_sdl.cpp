@@ -82,6 +82,9 @@ void window_event(SdlWindow* s, WindowOwner* owner, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SHOWN: repaint_whole(s); break;
     default: break;
     }
+    // Decorations that SDL redrew for the change (a title bar gone inactive) take
+    // effect with the window's surface.
+    if (s->through_wayland) wayland_commit_window(s->window);
 }
 
 void dispatch(SdlWindow* s, WindowOwner* owner, const SDL_Event& e) {

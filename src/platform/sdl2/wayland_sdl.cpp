@@ -30,20 +30,26 @@ void add_damage(WaylandDamage* d, const Rect& r) {
 
 void clear_damage(WaylandDamage* d) { *d = WaylandDamage{}; }
 
-void note_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+void note_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     WaylandFrames* frames = static_cast<WaylandFrames*>(data);
-    if (!frames->shm && strcmp(interface, wl_shm_interface.name) == 0)
+    if (!frames->shm && strcmp(interface, wl_shm_interface.name) == 0) {
         frames->shm = wl_registry_bind(registry, name, &wl_shm_interface, 1);
+    } else if (!frames->compositor && strcmp(interface, wl_compositor_interface.name) == 0) {
+        // Version 4 damages in buffer pixels.
+        frames->compositor = wl_registry_bind(registry, name, &wl_compositor_interface, version < 4 ? version : 4);
+    } else if (!frames->subcompositor && strcmp(interface, wl_subcompositor_interface.name) == 0) {
+        frames->subcompositor = wl_registry_bind(registry, name, &wl_subcompositor_interface, 1);
+    }
 }
 
 void note_global_gone(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener registry_listener = { note_global, note_global_gone };
 
-// The compositor's shared memory, bound on a queue of this window's own. False
-// when the connection fails or offers none.
-bool bind_shm(wl_display* d, WaylandFrames* frames) {
-    if (frames->shm) return true;
+// The compositor's shared memory, surfaces and subsurfaces, bound on a queue of
+// this window's own. False when the connection fails or offers them not.
+bool bind_globals(wl_display* d, WaylandFrames* frames) {
+    if (frames->shm && frames->compositor && frames->subcompositor) return true;
     if (frames->queue) return false;  // asked before and refused
     wl_event_queue* queue = wl_display_create_queue(d);
     if (!queue) return false;
@@ -58,7 +64,7 @@ bool bind_shm(wl_display* d, WaylandFrames* frames) {
     if (!registry) return false;
     frames->registry = registry;
     wl_registry_add_listener(registry, &registry_listener, frames);
-    return wl_display_roundtrip_queue(d, queue) >= 0 && frames->shm;
+    return wl_display_roundtrip_queue(d, queue) >= 0 && frames->shm && frames->compositor && frames->subcompositor;
 }
 
 void free_buffer(WaylandBuffer* b) {
@@ -124,6 +130,55 @@ WaylandBuffer* free_buffer_of(WaylandFrames* frames, int32_t w, int32_t h) {
     return nullptr;
 }
 
+// NOTE: SDL 2.26 damages the whole of its surface at every frame the compositor
+// shows (a frame callback of its own, for its renderers), so every frame
+// committed on that surface would be composited whole again: three times the
+// compositor's work while playing. The frame goes on a surface of the game's own,
+// a subsurface covering SDL's from its corner, committed on its own (desync),
+// with only what changed damaged. SDL's surface, still the window to the
+// compositor and SDL, gets a buffer of its own under it (see size_window) and is
+// committed again only when the size changes or SDL itself commits it.
+bool show_on_own_surface(WaylandFrames* frames, wl_surface* parent) {
+    if (frames->subsurface) return true;
+    wl_compositor* compositor = static_cast<wl_compositor*>(frames->compositor);
+    wl_surface* surface = wl_compositor_create_surface(compositor);
+    if (!surface) return false;
+    frames->surface = surface;
+    wl_subsurface* sub = wl_subcompositor_get_subsurface(static_cast<wl_subcompositor*>(frames->subcompositor),
+                                                         surface, parent);
+    if (!sub) return false;
+    frames->subsurface = sub;
+    wl_subsurface_set_position(sub, 0, 0);
+    wl_subsurface_set_desync(sub);
+    return true;
+}
+
+// SDL's surface gets a buffer of the frame's size, never drawn into (the frame's
+// surface covers it): the compositor takes a window's size from it, to place a
+// new window (one mapped at 8 x 8 went to the screen's far edge) and to tell its
+// size. Its memory is never touched, so the system gives it no pages.
+bool size_window(WaylandFrames* frames, wl_surface* parent, int32_t w, int32_t h) {
+    if (frames->base.buffer && frames->base.width == w && frames->base.height == h) return true;
+    WaylandBuffer old = frames->base;
+    if (!make_buffer(frames, &frames->base, w, h)) {
+        frames->base = old;
+        return false;
+    }
+    wl_surface_attach(parent, static_cast<wl_buffer*>(frames->base.buffer), 0, 0);
+    wl_surface_damage(parent, 0, 0, INT32_MAX, INT32_MAX);
+    wl_surface_commit(parent);  // the first maps it, and with it the frame's surface
+    free_buffer(&old);
+    return true;
+}
+
+// The buffer scale SDL's surface has (pixels to the window's own units), for the
+// frame's surface to match.
+int32_t buffer_scale(SDL_Window* window, int32_t pixels_wide) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return w > 0 && pixels_wide > w && pixels_wide % w == 0 ? pixels_wide / w : 1;
+}
+
 void copy_rect(WaylandBuffer* b, const uint32_t* frame, const Rect& r) {
     const size_t width = static_cast<size_t>(r.right - r.left) * sizeof(uint32_t);
     for (int32_t y = r.top; y < r.bottom; y++) {
@@ -142,10 +197,17 @@ void fill_buffer(WaylandBuffer* b, const uint32_t* frame) {
     clear_damage(&b->missing);
 }
 
-// NOTE: SDL's own Wayland code owns the surface's role (its xdg_surface, the
-// configure events and their acknowledgements, the decorations): only the
-// buffer and its damage are set here, and committed at once, so that SDL's
-// commits never carry a half-set state.
+void frame_shown(void* data, wl_callback* callback, uint32_t) {
+    WaylandFrames* frames = static_cast<WaylandFrames*>(data);
+    wl_callback_destroy(callback);
+    frames->frame_done = nullptr;
+}
+
+const wl_callback_listener frame_listener = { frame_shown };
+
+// SDL's own Wayland code owns the window's role (its xdg_surface, the configure
+// events and their acknowledgements, the decorations); the frame's surface takes
+// only a buffer, its damage and a commit.
 void commit_buffer(wl_display* d, wl_surface* surface, WaylandFrames* frames, WaylandBuffer* b) {
     wl_surface_attach(surface, static_cast<wl_buffer*>(b->buffer), 0, 0);
     const WaylandDamage& u = frames->unshown;
@@ -160,6 +222,15 @@ void commit_buffer(wl_display* d, wl_surface* surface, WaylandFrames* frames, Wa
             const Rect& r = u.rects[i];
             wl_surface_damage_buffer(surface, r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
+    }
+    // NOTE: one commit per frame the compositor shows, as the game's ticks come
+    // faster than most screens refresh: the changes between are shown together.
+    // Committing every tick cost the compositor three times what Xwayland's
+    // paced commits of the same changes did.
+    wl_callback* shown = wl_surface_frame(surface);
+    if (shown) {
+        wl_callback_add_listener(shown, &frame_listener, frames);
+        frames->frame_done = shown;
     }
     wl_surface_commit(surface);
     wl_display_flush(d);
@@ -180,8 +251,15 @@ bool wayland_window(SDL_Window* window) {
 bool wayland_present(SDL_Window* window, WaylandFrames* frames, const uint32_t* frame, int32_t w, int32_t h,
                      const Rect* rects, int32_t count) {
     wl_display* d = nullptr;
-    wl_surface* surface = nullptr;
-    if (!wayland_of(window, &d, &surface) || !bind_shm(d, frames)) return false;
+    wl_surface* parent = nullptr;
+    if (!wayland_of(window, &d, &parent) || !bind_globals(d, frames) || !show_on_own_surface(frames, parent))
+        return false;
+    wl_surface* surface = static_cast<wl_surface*>(frames->surface);
+    const int32_t scale = buffer_scale(window, w);
+    if (scale != frames->scale) {
+        wl_surface_set_buffer_scale(surface, scale);
+        frames->scale = scale;
+    }
     for (int32_t i = 0; i < count; i++) {
         const Rect r = { rects[i].left < 0 ? 0 : rects[i].left, rects[i].top < 0 ? 0 : rects[i].top,
                          rects[i].right > w ? w : rects[i].right, rects[i].bottom > h ? h : rects[i].bottom };
@@ -191,6 +269,7 @@ bool wayland_present(SDL_Window* window, WaylandFrames* frames, const uint32_t* 
     }
     if (!unshown(frames->unshown)) return true;
     wl_display_dispatch_queue_pending(d, static_cast<wl_event_queue*>(frames->queue));
+    if (frames->frame_done) return true;  // goes out once the last frame has been shown
     WaylandBuffer* b = free_buffer_of(frames, w, h);
     if (!b) {
         // Held, all of them: the compositor has not shown the last frames yet. Those
@@ -201,7 +280,15 @@ bool wayland_present(SDL_Window* window, WaylandFrames* frames, const uint32_t* 
     }
     fill_buffer(b, frame);
     commit_buffer(d, surface, frames, b);
-    return true;
+    return size_window(frames, parent, w, h);
+}
+
+void wayland_commit_window(SDL_Window* window) {
+    wl_display* d = nullptr;
+    wl_surface* parent = nullptr;
+    if (!wayland_of(window, &d, &parent)) return;
+    wl_surface_commit(parent);
+    wl_display_flush(d);
 }
 
 bool wayland_show_waiting(SDL_Window* window, WaylandFrames* frames) {
@@ -209,6 +296,7 @@ bool wayland_show_waiting(SDL_Window* window, WaylandFrames* frames) {
     wl_surface* surface = nullptr;
     if (!frames->queue || !unshown(frames->unshown) || !wayland_of(window, &d, &surface)) return false;
     wl_display_dispatch_queue_pending(d, static_cast<wl_event_queue*>(frames->queue));
+    if (frames->frame_done) return false;
     for (const WaylandBuffer& b : frames->buffers)
         if (!b.buffer || !b.busy) return true;
     return false;
@@ -243,7 +331,13 @@ bool wayland_connection_lost(SDL_Window* window) {
 }
 
 void wayland_free_frames(SDL_Window*, WaylandFrames* frames) {
+    if (frames->frame_done) wl_callback_destroy(static_cast<wl_callback*>(frames->frame_done));
+    if (frames->subsurface) wl_subsurface_destroy(static_cast<wl_subsurface*>(frames->subsurface));
+    if (frames->surface) wl_surface_destroy(static_cast<wl_surface*>(frames->surface));
     for (WaylandBuffer& b : frames->buffers) free_buffer(&b);
+    free_buffer(&frames->base);
+    if (frames->subcompositor) wl_subcompositor_destroy(static_cast<wl_subcompositor*>(frames->subcompositor));
+    if (frames->compositor) wl_compositor_destroy(static_cast<wl_compositor*>(frames->compositor));
     if (frames->shm) wl_shm_destroy(static_cast<wl_shm*>(frames->shm));
     if (frames->registry) wl_registry_destroy(static_cast<wl_registry*>(frames->registry));
     if (frames->queue) wl_event_queue_destroy(static_cast<wl_event_queue*>(frames->queue));
