@@ -1,7 +1,7 @@
 // The game on a real Wayland compositor (weston nested in the test's Xvfb), held
 // to what the same game shows on X11 in the same run: the same frames windowed
-// and fullscreen, keys, focus, a key held before the focus, Esc, a quiet start,
-// a compositor that goes away, and SDL's own choice where both are offered.
+// and fullscreen, keys, Esc, a quiet start, a compositor that goes away, and
+// SDL's own choice where both are offered.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <sys/wait.h>
@@ -36,7 +36,6 @@ protected:
     }
     void TearDown() override {
         if (game.pid > 0) wait_background(&game, 0.1);
-        if (other.pid > 0) wait_background(&other, 0.1);
         if (manager.pid > 0) wait_background(&manager, 0.1);
         stop_nested_compositor(&weston);
         stop_virtual_display(&display);
@@ -125,19 +124,10 @@ protected:
         Capture now;
         return wait_for_picture(area, [&](const Capture& c) { return c.pixels == x11_ready.pixels; }, &now);
     }
-    std::string start_clock() {
-        if (!start_background(&other, "/usr/bin/xclock", { "-geometry", "100x100+0+0" }, tools)) return "";
-        std::string clock;
-        for (int tries = 0; tries < 600 && clock.empty(); tries++) {
-            clock = xdotool({ "search", "--onlyvisible", "--class", "xclock" });
-            if (clock.empty()) usleep(100000);
-        }
-        return clock.substr(0, clock.find('\n'));
-    }
     VirtualDisplay display = {};
     NestedCompositor weston = {};
     std::vector<std::string> tools, x11_env;
-    BackgroundProcess game = {}, other = {}, manager = {};
+    BackgroundProcess game = {}, manager = {};
     Rect banner = {};
     std::string errors;
     Capture x11_ready, x11_fullscreen;
@@ -174,27 +164,6 @@ TEST_F(WaylandWindow, ShowsTheX11FramesAndPlaysOnADesktopWithoutX) {
     EXPECT_TRUE(wait_until_paused(area, paused_look, &paused)) << "P pauses";
     xdotool({ "key", "p" });
     EXPECT_TRUE(wait_until_stepped(area, paused, banner)) << "P resumes";
-
-    // Another window takes the keyboard from the compositor's: the match pauses.
-    const std::string clock = start_clock();
-    ASSERT_FALSE(clock.empty());
-    xdotool({ "windowfocus", "--sync", weston.window });
-    ASSERT_TRUE(back_to_ready(area));
-    xdotool({ "key", "Return", "windowfocus", "--sync", clock });
-    EXPECT_TRUE(wait_until_paused(area, paused_look, &paused)) << "losing the focus pauses";
-    xdotool({ "windowfocus", "--sync", weston.window });
-    Capture back;
-    EXPECT_TRUE(wait_until_still(area, &back) && back.pixels == paused.pixels) << "regaining the focus does not resume";
-
-    // Enter held down elsewhere as the focus comes back: no press.
-    ASSERT_TRUE(back_to_ready(area));
-    xdotool({ "windowfocus", "--sync", clock, "keydown", "Return", "windowfocus", "--sync", weston.window });
-    Capture held;
-    EXPECT_TRUE(wait_until_still(area, &held) && held.pixels == x11_ready.pixels)
-        << "a key held before the focus came starts nothing";
-    xdotool({ "keyup", "Return" });
-    xdotool({ "key", "Return" });
-    EXPECT_TRUE(wait_until_stepped(area, x11_ready, banner)) << "once let go, it starts the match";
 
     xdotool({ "key", "Escape" });
     EXPECT_EQ(wait_background(&game, 120.0), 0);

@@ -89,6 +89,10 @@ void stop_nested_compositor(NestedCompositor* c, bool hard) {
 }
 
 std::vector<std::string> wayland_client_env(const NestedCompositor& c) {
-    return { "DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=" + c.runtime_dir, "WAYLAND_DISPLAY=" + c.socket,
+    // NOTE: under LeakSanitizer, SDL's Wayland driver, libdecor's cairo plugin and
+    // the fontconfig it loads keep allocations past the end: suppressed for the
+    // game's Wayland runs only (tests/lsan-wayland.supp).
+    const std::string suppressions = std::string(WIMBO_GOLDEN_DIR) + "/../lsan-wayland.supp";
+    return { "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0", "DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=" + c.runtime_dir, "WAYLAND_DISPLAY=" + c.socket,
              "SDL_AUDIODRIVER=dummy", "XCOMPOSEFILE", "WAYLAND_SOCKET" };
 }

@@ -205,6 +205,21 @@ void frame_shown(void* data, wl_callback* callback, uint32_t) {
 
 const wl_callback_listener frame_listener = { frame_shown };
 
+// A compositor need not answer for a window it does not show (hidden, on another
+// workspace), and one that is slow to answer must not hold a change back for
+// long: past this the next frame goes out all the same.
+constexpr uint64_t longest_frame_wait_ms = 100;
+
+// Whether the last frame committed is still waiting to be shown; one waited for
+// too long is given up.
+bool frame_pending(WaylandFrames* frames) {
+    if (!frames->frame_done) return false;
+    if (SDL_GetTicks64() - frames->frame_asked_ms < longest_frame_wait_ms) return true;
+    wl_callback_destroy(static_cast<wl_callback*>(frames->frame_done));
+    frames->frame_done = nullptr;
+    return false;
+}
+
 // SDL's own Wayland code owns the window's role (its xdg_surface, the configure
 // events and their acknowledgements, the decorations); the frame's surface takes
 // only a buffer, its damage and a commit.
@@ -231,6 +246,7 @@ void commit_buffer(wl_display* d, wl_surface* surface, WaylandFrames* frames, Wa
     if (shown) {
         wl_callback_add_listener(shown, &frame_listener, frames);
         frames->frame_done = shown;
+        frames->frame_asked_ms = SDL_GetTicks64();
     }
     wl_surface_commit(surface);
     wl_display_flush(d);
@@ -269,7 +285,7 @@ bool wayland_present(SDL_Window* window, WaylandFrames* frames, const uint32_t* 
     }
     if (!unshown(frames->unshown)) return true;
     wl_display_dispatch_queue_pending(d, static_cast<wl_event_queue*>(frames->queue));
-    if (frames->frame_done) return true;  // goes out once the last frame has been shown
+    if (frame_pending(frames)) return true;  // goes out once the last frame has been shown
     WaylandBuffer* b = free_buffer_of(frames, w, h);
     if (!b) {
         // Held, all of them: the compositor has not shown the last frames yet. Those
@@ -296,7 +312,7 @@ bool wayland_show_waiting(SDL_Window* window, WaylandFrames* frames) {
     wl_surface* surface = nullptr;
     if (!frames->queue || !unshown(frames->unshown) || !wayland_of(window, &d, &surface)) return false;
     wl_display_dispatch_queue_pending(d, static_cast<wl_event_queue*>(frames->queue));
-    if (frames->frame_done) return false;
+    if (frame_pending(frames)) return false;
     for (const WaylandBuffer& b : frames->buffers)
         if (!b.buffer || !b.busy) return true;
     return false;

@@ -43,6 +43,7 @@ struct WaylandFrames {
     void* subsurface;      // wl_subsurface* placing it on SDL's surface
     int32_t scale;         // the buffer scale set on surface (0 before it is set)
     void* frame_done;      // wl_callback* of the last commit until the compositor has shown it
+    uint64_t frame_asked_ms; // when it was asked for, in SDL's milliseconds
     WaylandBuffer base;    // the buffer under it on SDL's surface, of the window's size
     WaylandBuffer buffers[buffer_count];
     WaylandDamage unshown; // changed in the frame and not yet committed
