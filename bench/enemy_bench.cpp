@@ -29,7 +29,7 @@ struct BenchWorld {
 };
 
 // Moves goat g one hop (ten steps) along its heading, marking every position.
-void hop(Arena& a, Goat& g, uint8_t value) {
+void hop(Arena& a, Goat& g, Cell value) {
     for (int32_t i = 0; i < 10; i++) {
         g.x += heading_steps[g.heading].dx;
         g.y += heading_steps[g.heading].dy;

@@ -18,6 +18,7 @@
 #include "render/picture_prefetch.h"
 #include "render/scenery.h"
 #include "render/screen.h"
+#include "render/stage_backdrop.h"
 #include "render/stage_pictures.h"
 #include "photo_jpeg.h"
 #include "support/jpeg_bombs.h"
@@ -75,12 +76,12 @@ PictureWorld& world() {
         p->image.assign(static_cast<size_t>(751) * 1341, 0);
         p->scenery = Scenery{};
         p->scenery.image.pixels = p->image.data();
-        scan_pictures(&p->scenery.catalogue, p->folder.c_str());
-        if (p->scenery.catalogue.picture_count != 1) abort();
+        scan_stage_pictures(&p->scenery, p->folder.c_str());
+        if (p->scenery.pictures.catalogue.picture_count != 1) abort();
         p->sixty_scenery = Scenery{};
         p->sixty_scenery.image.pixels = p->image.data();
-        scan_pictures(&p->sixty_scenery.catalogue, p->sixty.c_str());
-        if (p->sixty_scenery.catalogue.picture_count != 1) abort();
+        scan_stage_pictures(&p->sixty_scenery, p->sixty.c_str());
+        if (p->sixty_scenery.pictures.catalogue.picture_count != 1) abort();
         return p;
     }();
     return *w;
@@ -88,12 +89,12 @@ PictureWorld& world() {
 
 // A fresh composition of stage 1: the saved backdrop and the choice forgotten.
 void compose_afresh(PictureWorld& w, Scenery* scenery) {
-    free(scenery->backdrop.pixels);
-    scenery->backdrop.pixels = nullptr;
-    scenery->catalogue.picture_choice = 0;
-    scenery->catalogue.picture_shown = 0;
+    free(scenery->pictures.backdrop.pixels);
+    scenery->pictures.backdrop.pixels = nullptr;
+    scenery->pictures.picture_choice = 0;
+    scenery->pictures.shown = 0;
     compose_stage_picture(w.arena, scenery, 1);
-    if (!scenery->backdrop.pixels) abort();
+    if (!scenery->pictures.backdrop.pixels) abort();
 }
 void compose_afresh(PictureWorld& w) { compose_afresh(w, &w.scenery); }
 
@@ -278,14 +279,16 @@ void BM_StageStartWithPrefetch(benchmark::State& state) {
     std::vector<uint32_t> client(static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height));
     const PixelView view = { client.data(), screen.width, screen.height, screen.width };
     PicturePrefetch prefetch{};
-    if (!start_picture_prefetch(&prefetch, a, &w.scenery.catalogue)) abort();
+    if (!start_picture_prefetch(&prefetch, a, &w.scenery.pictures.catalogue)) abort();
     auto forget = [&w] {
-        free(w.scenery.backdrop.pixels);
-        w.scenery.backdrop.pixels = nullptr;
-        w.scenery.catalogue.picture_choice = 0;
-        w.scenery.catalogue.picture_shown = 0;
-        w.scenery.catalogue.picture_composed_now = false;
+        free(w.scenery.pictures.backdrop.pixels);
+        w.scenery.pictures.backdrop.pixels = nullptr;
+        w.scenery.pictures.picture_choice = 0;
+        w.scenery.pictures.shown = 0;
+        w.scenery.pictures.prefetch = nullptr;
     };
+    // What a stage start of the one picture's choice searches for.
+    const PictureQuest first = { 1, PictureSearch{ 1, 0, picture_stage_work, 0, 0, 0 } };
     double without_total = 0, with_total = 0;
     for (auto _ : state) {
         forget();
@@ -297,22 +300,24 @@ void BM_StageStartWithPrefetch(benchmark::State& state) {
         const double without = seconds_since(t);
 
         forget();
-        prefetch_next_stage_picture(&prefetch, 0);  // asked for while "stage 0" is played
+        ask_picture_prefetch(&prefetch, first);  // asked for while "stage 0" is played
         {
             std::unique_lock<std::mutex> hold(prefetch.lock);
-            prefetch.done.wait(hold, [&prefetch] { return prefetch.wanted == 0 && prefetch.working == 0; });
+            prefetch.done.wait(hold, [&prefetch] { return !prefetch.is_asked && !prefetch.is_working; });
         }
+        w.scenery.pictures.prefetch = &prefetch;
         t = Clock::now();
-        compose_stage_picture_prefetched(a, &w.scenery, &prefetch, 1);
+        compose_stage_picture(a, &w.scenery, 1);
         paint_backdrop(a, &w.scenery);
         compose_screen(a, m, w.scenery, &screen);
         present_screen(screen, view);
         const double with = seconds_since(t);
-        if (!w.scenery.backdrop.pixels) abort();
+        if (!w.scenery.pictures.backdrop.pixels) abort();
         without_total += without;
         with_total += with;
         state.SetIterationTime(with);
     }
+    w.scenery.pictures.prefetch = nullptr;
     stop_picture_prefetch(&prefetch);
     free_screen_buffer(&screen);
     const double n = static_cast<double>(state.iterations());
@@ -355,7 +360,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const std::string root = world().root;
-    release_pictures(&world().scenery);
-    release_pictures(&world().sixty_scenery);
+    release_stage_pictures(&world().scenery);
+    release_stage_pictures(&world().sixty_scenery);
     return system(("rm -rf '" + root + "'").c_str()) == 0 ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // The web game in headless Chromium on a local server: the time from navigation
-// to the first frame on the canvas, the page's main-thread time per 10 ms tick
+// to the first frame on the canvas (at device pixel ratios 1 and 2), the page's main-thread time per 10 ms tick
 // while a stage-1 match runs, and the CPU of all the browser's processes while
 // running, at Ready and paused. Figures in bench/README.md.
 //   node bench/web_page_bench.mjs [WEB_BUILD] [--seconds S] [--loads N]
@@ -91,17 +91,22 @@ const canvasSum = (page) => page.evaluate(() => {
 const server = await serveSite(repo, join(web, 'site'));
 const browser = await launchBrowser();
 try {
-    const firsts = [];
+    // At ratio 1 and at ratio 2 (the same CSS viewport, so the same game, its
+    // canvas drawn as 2 x 2 blocks), the loads taken in turn.
+    const firsts = { 1: [], 2: [] };
     for (let i = 0; i < loads; i++) {
-        const context = await browser.newContext({ viewport });
-        await context.addInitScript(noteFirstFrame);
-        const page = await context.newPage();
-        await page.goto(server.url);
-        firsts.push(await waitFor(() => page.evaluate(() => window.__firstFrame), 'the first frame'));
-        await context.close();
+        for (const deviceScaleFactor of [1, 2]) {
+            const context = await browser.newContext({ viewport, deviceScaleFactor });
+            await context.addInitScript(noteFirstFrame);
+            const page = await context.newPage();
+            await page.goto(server.url);
+            firsts[deviceScaleFactor].push(await waitFor(() => page.evaluate(() => window.__firstFrame), 'the first frame'));
+            await context.close();
+        }
     }
-    console.log(`first frame from navigation: median ${median(firsts).toFixed(0)} ms of ${loads} loads ` +
-        `(${firsts.map((f) => f.toFixed(0)).join(', ')})`);
+    for (const ratio of [1, 2])
+        console.log(`first frame from navigation at ratio ${ratio}: median ${median(firsts[ratio]).toFixed(0)} ms of ` +
+            `${loads} loads (${firsts[ratio].map((f) => f.toFixed(0)).join(', ')})`);
 
     const context = await browser.newContext({ viewport });
     const page = await context.newPage();

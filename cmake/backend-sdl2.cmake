@@ -18,15 +18,20 @@ add_library(wimbo-platform-files STATIC
   ${CMAKE_SOURCE_DIR}/src/platform/posix/picture_files_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/folder_listing_posix.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/worker_thread_posix.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/picture_worker_none.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/libjpeg/jpeg_libjpeg.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/regular_file_posix.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/posix/jpeg_probe_posix.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/markers/header_probe.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
 target_link_libraries(wimbo-platform-files PUBLIC PkgConfig::SDL2 PkgConfig::LIBJPEG Threads::Threads)
 add_library(wimbo-platform-window STATIC
   ${WIMBO_SDL2}/platform_sdl.cpp ${WIMBO_SDL2}/display_sdl.cpp
   ${WIMBO_SDL2}/window_sdl.cpp ${WIMBO_SDL2}/frame_sdl.cpp ${WIMBO_SDL2}/loop_sdl.cpp
-  ${WIMBO_SDL2}/present_sdl.cpp ${WIMBO_SDL2}/x11_sdl.cpp ${WIMBO_SDL2}/wayland_sdl.cpp ${WIMBO_SDL2}/keys_sdl.cpp
+  ${WIMBO_SDL2}/present_sdl.cpp ${WIMBO_SDL2}/x11_sdl.cpp ${WIMBO_SDL2}/x11_errors_sdl.cpp ${WIMBO_SDL2}/wayland_sdl.cpp
+  ${WIMBO_SDL2}/keys_sdl.cpp
   ${WIMBO_SDL2}/audio_sdl.cpp ${WIMBO_SDL2}/wav_mixer.cpp
   ${WIMBO_SDL2}/joystick_sdl.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/process_posix.cpp)
@@ -48,7 +53,8 @@ if(TARGET wimbo-tests)
     tests/support/weston.cpp tests/support/window_watch.cpp tests/support/xvfb.cpp
     tests/sdl2/audio_mixer_test.cpp tests/sdl2/hostile_pictures_test.cpp tests/sdl2/keys_test.cpp tests/sdl2/sound_device_test.cpp
     tests/sdl2/joystick_poll_test.cpp tests/sdl2/window_test.cpp tests/sdl2/window_abuse_test.cpp
-    tests/sdl2/window_desktop_test.cpp tests/sdl2/window_present_test.cpp tests/sdl2/window_wayland_test.cpp)
+    tests/sdl2/window_desktop_test.cpp tests/sdl2/window_present_test.cpp tests/sdl2/window_wayland_test.cpp
+    tests/sdl2/x11_errors_test.cpp tests/posix/worker_thread_posix_test.cpp)
   target_link_libraries(wimbo-tests PRIVATE PkgConfig::LIBJPEG)
   target_compile_definitions(wimbo-tests PRIVATE
     WIMBO_DASH_PATH="$<TARGET_FILE:wimbo-dash>"
@@ -65,6 +71,7 @@ endif()
 if(COMMAND wimbo_add_bench AND WIMBO_BENCHMARKS AND benchmark_FOUND)
   # Presenting through SDL's window surface against a streaming texture.
   wimbo_add_bench(present_bench)
+  wimbo_add_bench(huge_window_bench)
   # TurboJPEG's own API is the yardstick of the picture benchmark only.
   pkg_check_modules(TURBOJPEG QUIET IMPORTED_TARGET libturbojpeg)
   if(TURBOJPEG_FOUND)

@@ -24,6 +24,7 @@ add_library(wimbo-platform-files STATIC
   ${WIMBO_WEB}/clock_web.cpp
   ${WIMBO_WEB}/picture_files_web.cpp
   ${WIMBO_WEB}/worker_thread_web.cpp
+  ${WIMBO_WEB}/picture_worker_web.cpp
   ${WIMBO_POSIX}/folder_listing_posix.cpp
   ${WIMBO_POSIX}/output_files_posix.cpp
   ${WIMBO_STB_DECODER})

@@ -11,9 +11,11 @@ add_library(wimbo-platform-files STATIC
   ${WIMBO_WIN32}/output_files_win32.cpp
   ${WIMBO_WIN32}/picture_files_win32.cpp
   ${WIMBO_WIN32}/worker_thread_win32.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/picture_worker_none.cpp
   ${WIMBO_WIN32}/jpeg_wic.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/markers/header_probe.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp
   ${WIMBO_WIN32}/wide_text.cpp)
 target_link_libraries(wimbo-platform-files PUBLIC windowscodecs ole32)
@@ -26,7 +28,8 @@ add_library(wimbo-platform-window STATIC
   ${WIMBO_WIN32}/window_win32.cpp
   ${WIMBO_WIN32}/keys_win32.cpp
   ${WIMBO_WIN32}/audio_win32.cpp
-  ${WIMBO_WIN32}/joystick_win32.cpp)
+  ${WIMBO_WIN32}/joystick_win32.cpp
+  ${WIMBO_WIN32}/joystick_winmm.cpp)
 target_link_libraries(wimbo-platform-window PUBLIC user32 gdi32 winmm ole32)
 
 # Unicode file names in the C runtime too, and no min/max macros from windows.h.
@@ -47,7 +50,7 @@ if(TARGET wimbo-tests)
   add_executable(wimbo-win32-tests
     tests/win32/keys_win32_test.cpp tests/win32/files_win32_test.cpp
     tests/win32/jpeg_wic_test.cpp tests/win32/services_win32_test.cpp tests/win32/resources_win32_test.cpp
-    tests/win32/name_order_win32_test.cpp tests/support/jpeg_bombs.cpp)
+    tests/win32/name_order_win32_test.cpp tests/win32/joystick_winmm_test.cpp tests/support/jpeg_bombs.cpp)
   target_include_directories(wimbo-win32-tests PRIVATE tests)
   target_link_libraries(wimbo-win32-tests PRIVATE wimbo-game wimbo-platform-window wimbo-platform-files version
                         GTest::gtest GTest::gtest_main)
@@ -59,6 +62,9 @@ if(TARGET wimbo-tests)
   target_link_libraries(wimbo-window-probe PRIVATE wimbo-platform-window)
   add_executable(wimbo-window-finder tests/win32/window_finder.cpp)
   target_compile_definitions(wimbo-window-finder PRIVATE UNICODE _UNICODE)
+  # Reads and presses the installer's pages for its tests.
+  add_executable(wimbo-dialog tests/win32/dialog_driver.cpp)
+  target_compile_definitions(wimbo-dialog PRIVATE UNICODE _UNICODE)
 endif()
 
 # Players get the game alone: the lab is a developers' tool, built beside it.

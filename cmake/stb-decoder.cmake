@@ -10,7 +10,8 @@ find_path(WIMBO_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH)
 # build compiles the file the same way.
 set_source_files_properties(src/platform/stb/jpeg_stb.cpp tests/stb/stb_whole_image.cpp PROPERTIES COMPILE_OPTIONS -fwrapv)
 set(WIMBO_STB_DECODER ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_stb.cpp ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_source.cpp
-    ${CMAKE_SOURCE_DIR}/src/platform/posix/regular_file_posix.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/posix/regular_file_posix.cpp ${CMAKE_SOURCE_DIR}/src/platform/posix/jpeg_probe_posix.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/markers/header_probe.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
 

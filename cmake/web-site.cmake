@@ -10,14 +10,29 @@ file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/images)
 get_filename_component(game_dir ${GAME} DIRECTORY)
 get_filename_component(game_name ${GAME} NAME_WE)
-set(kept index.html page.js page.css manifest.webmanifest icon-192.png icon-512.png)
+set(kept index.html page.js page.css manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png)
 foreach(f ${kept})
   file(COPY ${PAGE}/${f} DESTINATION ${SITE})
 endforeach()
 file(COPY ${ICON} DESTINATION ${SITE})
 file(RENAME ${SITE}/io.github.wimbodash.WimboDash.svg ${SITE}/icon.svg)
-file(COPY ${game_dir}/${game_name}.js ${game_dir}/${game_name}.wasm DESTINATION ${SITE})
-list(APPEND kept icon.svg ${game_name}.js ${game_name}.wasm)
+# The picture worker's module, built beside the game's.
+file(COPY ${game_dir}/${game_name}.js ${game_dir}/${game_name}.wasm ${game_dir}/picture-worker.js
+     ${game_dir}/picture-worker.wasm DESTINATION ${SITE})
+list(APPEND kept icon.svg ${game_name}.js ${game_name}.wasm picture-worker.js picture-worker.wasm)
+
+# The build's mark on the files the page loads (index.html names them with it),
+# so that a browser's HTTP cache never hands this build's page an older build's.
+set(marks "")
+foreach(f page.js page.css ${game_name}.js ${game_name}.wasm picture-worker.js picture-worker.wasm)
+  file(SHA256 ${SITE}/${f} d)
+  string(APPEND marks "${f} ${d}\n")
+endforeach()
+string(SHA256 build "${marks}")
+string(SUBSTRING ${build} 0 16 build)
+file(READ ${SITE}/index.html page)
+string(REPLACE "@BUILD@" "${build}" page "${page}")
+file(WRITE ${SITE}/index.html "${page}")
 
 # The pictures: JPEG files of the folder, by name (the page sorts them as the game does).
 set(names "")

@@ -104,6 +104,49 @@ build() {
     rm -f "$log"
 }
 
+# build_telling DIR TARGET WHAT: builds as build does, saying on the way how far
+# it is ("WHAT: 12/57 steps", one line that counts up on a terminal, a line a
+# quarter otherwise), and that it is done.
+build_telling() {
+    local dir="$1" target="$2" what="$3"
+    local log
+    log=$(mktemp)
+    if ! flock "$dir/.wimbo-build-lock" cmake --build "$dir" -j "$(nproc)" --target "$target" 2>&1 |
+        tee "$log" | show_build_progress "$what"; then
+        cat "$log"
+        cp "$log" "$dir/build.log"
+        rm -f "$log"
+        return 1
+    fi
+    cp "$log" "$dir/build.log"
+    grep -i -A3 'warning:' "$log" || true
+    rm -f "$log"
+}
+
+# Ninja's "[n/N] ..." lines as the progress of WHAT.
+show_build_progress() {
+    local what="$1" line done total shown=-1 terminal=0
+    [ -t 1 ] && terminal=1
+    while IFS= read -r line; do
+        [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
+        done="${BASH_REMATCH[1]}"
+        total="${BASH_REMATCH[2]}"
+        if [ "$terminal" = 1 ]; then
+            printf '\r%s: %s/%s steps' "$what" "$done" "$total"
+        elif [ $((done * 4 / total)) -gt "$shown" ]; then
+            shown=$((done * 4 / total))
+            echo "$what: $done/$total steps"
+        fi
+    done
+    if [ -z "${total:-}" ]; then
+        echo "$what: up to date"
+    elif [ "$terminal" = 1 ]; then
+        printf '\r%s: %s/%s steps, done\n' "$what" "$total" "$total"
+    elif [ "$done" != "$total" ] || [ $((done * 4 / total)) -gt "$shown" ]; then
+        echo "$what: $done/$total steps"
+    fi
+}
+
 # clang and the runtime package named after clang's major version (libFuzzer
 # and the sanitizers' libraries), libclang-rt-14-dev on Debian 12.
 ensure_fuzz_packages() {

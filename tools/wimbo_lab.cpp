@@ -11,6 +11,7 @@
 #include <system_error>
 #include "alloc_counter.h"
 #include "app/command_line.h"
+#include "app/standard_output.h"
 #include "lab/lab_match.h"
 #include "lab/lab_output.h"
 #include "lab/lab_soak.h"
@@ -18,6 +19,7 @@
 #include "platform/picture_files.h"
 #include "render/bmp_writer.h"
 #include "render/scenery.h"
+#include "render/stage_backdrop.h"
 #include "render/screen.h"
 #include "sound/sound.h"
 
@@ -96,8 +98,8 @@ static const char* const usage_text =
     "Each option is given at most once. A file named for output that is a device\n"
     "or a pipe (/dev/stdout) is written in place.\n"
     "\n"
-    "Exit codes: 0 done, 1 a file could not be written or memory ran out,\n"
-    "2 bad options or input, 3 the soak found a broken invariant.\n";
+    "Exit codes: 0 done, 1 a file or standard output could not be written or\n"
+    "memory ran out, 2 bad options or input, 3 the soak found a broken invariant.\n";
 
 // After the line that says what was wrong: where to read more, not the whole help.
 static int usage_error(void) {
@@ -113,15 +115,18 @@ static double cpu_seconds(void) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-static int run_sim(int argc, char** argv) {
+// A trace or summary that could not be written ends the match at once: the
+// failure is told when standard output is finished.
+static int run_sim(int argc, char** argv, OutputCheck* out) {
     SimOptions o;
     if (!parse_sim_options(argc, argv, 2, false, &o, stderr)) return usage_error();
     LabMatch lab;
     if (!start_lab_match(o, nullptr, &lab, stderr)) return lab.short_of_memory ? 1 : usage_error();
     double start = cpu_seconds();
     uint32_t played = play_lab_match(o, nullptr, &lab, o.summary ? nullptr : stdout);
+    const bool traced = output_still_good(out);
     double cpu = cpu_seconds() - start;
-    if (o.summary) {
+    if (o.summary && traced) {
         if (played > 0) print_step_line(stdout, played - 1, lab.match);
         printf("steps per CPU second: %.0f (%.1f times real time)\n", cpu > 0 ? played / cpu : 0.0,
                cpu > 0 ? lab.game_seconds / cpu : 0.0);
@@ -181,9 +186,9 @@ static int run_shot(int argc, char** argv) {
         free_screen_buffer(&screen);
         return 1;
     }
-    if (o.images_path) scan_pictures(&scenery.catalogue, o.images_path);
+    if (o.images_path) scan_stage_pictures(&scenery, o.images_path);
     const int code = play_and_draw(o, &scenery, &screen);
-    release_pictures(&scenery);
+    release_stage_pictures(&scenery);
     free(scenery.image.pixels);
     free_screen_buffer(&screen);
     return code;
@@ -195,7 +200,7 @@ static double wall_seconds(void) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-static int run_soak(int argc, char** argv) {
+static int run_soak(int argc, char** argv, OutputCheck* out) {
     SoakOptions o;
     if (!parse_soak_options(argc, argv, 2, &o, stderr)) return usage_error();
     const double seconds = o.seconds;
@@ -219,6 +224,11 @@ static int run_soak(int argc, char** argv) {
            soak_monitors[0][1], soak_monitors[soak_monitor_count - 1][0], soak_monitors[soak_monitor_count - 1][1],
            soak_last_start_stage);
     fflush(stdout);
+    // Minutes of matches whose report cannot be read would prove nothing.
+    if (!output_still_good(out)) {
+        end_soak(&soak);
+        return 1;
+    }
     arm_heap_watch(&soak, &heap_allocation_count());
     const double start = wall_seconds();
     double elapsed = 0;
@@ -290,7 +300,7 @@ static int run_sounds(int argc, char** argv) {
 
 static const char* const commands_text = "the commands are sim, shot, soak, sounds, --help and --version";
 
-int main(int argc, char** argv) {
+static int run_command(int argc, char** argv, OutputCheck* out) {
     if (argc < 2) {
         fprintf(stderr, "wimbo-lab: no command given; %s\n", commands_text);
         return usage_error();
@@ -305,10 +315,18 @@ int main(int argc, char** argv) {
         print_version(stdout, "wimbo-lab");
         return 0;
     }
-    if (strcmp(command, "sim") == 0) return run_sim(argc, argv);
+    if (strcmp(command, "sim") == 0) return run_sim(argc, argv, out);
     if (strcmp(command, "shot") == 0) return run_shot(argc, argv);
     if (strcmp(command, "sounds") == 0) return run_sounds(argc, argv);
-    if (strcmp(command, "soak") == 0) return run_soak(argc, argv);
+    if (strcmp(command, "soak") == 0) return run_soak(argc, argv, out);
     fprintf(stderr, "wimbo-lab: unknown command %s; %s\n", command, commands_text);
     return usage_error();
+}
+
+int main(int argc, char** argv) {
+    OutputCheck out = check_output(stdout);
+    int code = run_command(argc, argv, &out);
+    // Every command's answer on standard output counts: a lost line is no success.
+    if (!finish_standard_output(&out, "wimbo-lab") && code == 0) code = 1;
+    return code;
 }

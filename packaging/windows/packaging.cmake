@@ -33,4 +33,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_MODULE_PATH ${WIMBO_WINDOWS_PACKAGING})
 set(CPACK_WIMBO_NSIS_ICON ${WIMBO_WINDOWS_PACKAGING}/wimbo-dash.ico)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# WimboDash-VERSION-win64.zip.sha256 and .exe.sha256 beside the packages, to be
+# published with them: the program is unsigned, so a player checks the download.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
 include(CPack)

@@ -59,8 +59,8 @@ int32_t parse_start_stage(const char* text) {
     return static_cast<int32_t>(value);
 }
 
-bool format_invalid_stage_text(const char* program, char* text, size_t capacity) {
-    int n = snprintf(text, capacity, "Use %s --stage=12 to start at stage 12.", program);
+bool format_invalid_stage_text(const char* stage_12_command, char* text, size_t capacity) {
+    int n = snprintf(text, capacity, "Use %s to start at stage 12.", stage_12_command);
     return n >= 0 && static_cast<size_t>(n) < capacity;
 }
 

@@ -16,9 +16,9 @@ bool join_arguments(int argc, char** argv, char* text, size_t capacity);
 RunMode choose_mode(const char* text);
 // 1 when the text holds no stage, the stage 1..12101 it names, 0 when rejected.
 int32_t parse_start_stage(const char* text);
-// The error text for a rejected stage, naming the program as it is started here
-// ("WimboDash.exe", "wimbo-dash"). False when it does not fit (it is cut).
-bool format_invalid_stage_text(const char* program, char* text, size_t capacity);
+// The error text for a rejected stage, with the way to start at stage 12 here
+// ("WimboDash.exe --stage=12"). False when it does not fit (it is cut).
+bool format_invalid_stage_text(const char* stage_12_command, char* text, size_t capacity);
 // The answers to --help (the part every system shares: where pictures go is the
 // platform's to say) and --version.
 void print_usage(FILE* out, const char* program);

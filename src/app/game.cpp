@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/joystick_device.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 constexpr uint32_t tick_period_ms = 10;
 
@@ -20,25 +21,15 @@ constexpr uint32_t tick_period_ms = 10;
 
 static double now_ms(const WindowOwner& g) { return time_now_ms(*g.match, read_counter()); }
 
-// Besides the picture and the sound: the trails the steps marked are repainted,
-// and a stage reset, with its backdrop laid out, repaints everything. A new
-// picture comes from the prefetch when it has it; the next is asked for then.
+// Of a match operation's effects only the sound is the game's own to carry out.
 static void apply_events(WindowOwner& g) {
-    damage_trail_marks(&g.damage, &g.events.trails);
-    const bool reset = g.events.stage_reset;
-    if (reset) {
-        if (g.prefetching) compose_stage_picture_prefetched(*g.arena, &g.scenery, &g.prefetch, g.match->stage);
-        damage_layout(&g.damage);
-    }
-    apply_match_events(*g.arena, *g.match, &g.events, &g.scenery, &g.sound);
-    if (reset && g.prefetching) prefetch_next_stage_picture(&g.prefetch, g.match->stage);
+    play_sound_request(&g.sound, apply_match_events(*g.arena, *g.match, &g.events, &g.scenery, &g.damage).sound);
 }
 
 // Opening a sound output can take a tenth of a second on a machine without a
 // sound card, and the sounds take a few milliseconds to make; done after the
 // first frame, the window shows without waiting for either.
 static void open_sound(WindowOwner& g) {
-    g.sound_tried = true;
     synthesize_sound_bank(g.bank);
     const char* reason = "";
     if (!open_audio(&reason)) return;  // refused: the game plays silently
@@ -52,15 +43,17 @@ static bool create_surfaces(WindowOwner& g) {
 }
 
 static void release_resources(WindowOwner& g) {
-    release_pictures(&g.scenery);
+    release_stage_pictures(&g.scenery);
     free_screen_buffer(&g.screen);
     free(g.scenery.image.pixels);
     g.scenery.image.pixels = nullptr;
 }
 
 // Slow ticks cost the match nothing: starting it restarts the step clock.
+// A picture coming from a worker apart is looked for at every tick.
 static void pace_ticks(WindowOwner& g, bool active) {
-    const uint32_t period = tick_period_needed(*g.match, g.joystick, active, tick_period_ms);
+    const bool awaited = active && g.scenery.pictures.coming;
+    const uint32_t period = awaited ? tick_period_ms : tick_period_needed(*g.match, g.joystick, active, tick_period_ms);
     if (period == g.tick_period) return;
     pace_window_timer(&g.window, period);
     g.tick_period = period;
@@ -74,13 +67,27 @@ void window_paint(WindowOwner* g, bool whole) {
     ClientRects shown;
     paint_damage(&g->damage, *g->arena, *g->match, g->scenery, &g->screen, client, &shown);
     end_window_frame(&g->window, shown.rects, shown.count);
-    if (!g->sound_tried) open_sound(*g);
+    // A huge client is presented a few bands a paint: the input between them is
+    // answered, and the next paint goes on with the rest.
+    if (client_owed(g->damage)) request_repaint(&g->window);
+    if (!g->first_frame_shown) {
+        g->first_frame_shown = true;
+        open_sound(*g);
+        // The next stage's picture is decoded once the window is up, so that the
+        // first frame waits for the first stage's picture only.
+        start_searching_ahead(*g->arena, &g->scenery, &g->prefetch, g->match->stage);
+    }
 }
 
 void window_tick(WindowOwner* g) {
     if (!window_is_active(g->window)) {  // nothing runs behind another window
         pace_ticks(*g, false);
         return;
+    }
+    // Nothing is drawn over the backdrop at Ready: a picture that came is laid under it.
+    if (place_coming_picture(*g->arena, &g->scenery, g->match->stage, g->match->state == Ready)) {
+        damage_layout(&g->damage);
+        request_repaint(&g->window);
     }
     const MatchState state = g->match->state;
     on_timer_input(*g->arena, *g->match, &g->events, g->joystick, tick_count_ms(), now_ms(*g));
@@ -120,6 +127,18 @@ void window_close(WindowOwner* g) {
     quit_window_loop(&g->window);
 }
 
+bool window_monitor_changed(WindowOwner* g, const MonitorInfo& monitor, WindowPlacement* placed) {
+    // NOTE: only a monitor that makes another arena starts the run again; a zoom
+    // or fullscreen that leaves it the same only places the window again.
+    const ArenaSize size = arena_size_for(monitor.monitor.width, monitor.monitor.height);
+    const bool other_arena = size.width != g->arena->width || size.height != g->arena->height;
+    if (other_arena && run_untouched(*g->match)) return true;
+    const ScreenRect& work = monitor.work_area;
+    *placed = place_window(g->arena->client_width, g->arena->client_height, measure_window_frame(), work.x, work.y,
+                           work.width, work.height);
+    return false;
+}
+
 static bool start_window(WindowOwner& g, const MonitorInfo& monitor, const char* program) {
     const ScreenRect& work = monitor.work_area;
     const WindowFrame frame = measure_window_frame();
@@ -135,12 +154,11 @@ static bool start_window(WindowOwner& g, const MonitorInfo& monitor, const char*
 }
 
 // Everything start-up took, in the reverse order; the window goes before the
-// prefetch, the prefetch before the catalogue it reads.
+// pictures (their worker first, then the catalogue it reads).
 static void end_game(WindowOwner& g) {
     g.ended = true;
     stop_sound(&g.sound);
     destroy_game_window(&g.window);
-    stop_picture_prefetch(&g.prefetch);
     release_resources(g);
     close_audio();
     stop_joysticks();
@@ -174,14 +192,16 @@ bool start_game(WindowOwner* g, Arena* arena, Match* match, SoundBank* bank, con
     } else if (!create_surfaces(*g)) {
         fprintf(stderr, "%s: not enough memory for the window's images\n", program);
     } else {
+        g->scenery.pictures.halt = termination_request();
         char folder[picture_path_capacity];
-        if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_pictures(&g->scenery.catalogue, folder);
-        // Only a second picture can ever be decoded ahead.
-        if (g->scenery.catalogue.picture_count >= 2)
-            g->prefetching = start_picture_prefetch(&g->prefetch, *arena, &g->scenery.catalogue);
+        if (find_pictures_folder(folder, sizeof folder, WIMBO_INSTALLED_PICTURES)) scan_stage_pictures(&g->scenery, folder);
+        // A worker apart takes the first stage's picture too: the page never waits for a decode.
+        start_searching_apart(*arena, &g->scenery, &g->prefetch);
         restart_run(*arena, *match, &g->events);
         apply_events(*g);
-        if (!start_window_timer(&g->window, tick_period_ms)) {
+        if (termination_requested()) {
+            g->exit_code = 0;  // asked to end before the window showed: as if it had been closed
+        } else if (!start_window_timer(&g->window, tick_period_ms)) {
             fprintf(stderr, "%s: the 10 ms timer was refused\n", program);
         } else {
             g->tick_period = tick_period_ms;

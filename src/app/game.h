@@ -30,9 +30,8 @@ struct WindowOwner {
     JoystickState joystick;
     GameWindow window;
     ScreenDamage damage;        // what changed since the last paint
-    PicturePrefetch prefetch;   // the next stage's picture, decoded while this one is played
-    bool prefetching;
-    bool sound_tried;           // the sound output is opened after the first frame
+    PicturePrefetch prefetch;   // the worker the stage pictures search ahead with (render/stage_backdrop.h)
+    bool first_frame_shown;     // the sound output and the search ahead start after it
     uint32_t tick_period;       // what the window's timer was last set to
     const char* program;        // the name the one-line messages begin with
     int exit_code;
@@ -43,7 +42,9 @@ struct WindowOwner {
 // started: both are the game's from here and end with its tear-down. True when
 // the window is shown with its timer running (run_game_window next); false when
 // the platform refused something the game cannot do without: one line on
-// standard error naming program, everything already released, exit_code 1.
+// standard error naming program, everything already released, exit_code 1; or
+// when the system asked the process to end meanwhile (platform/process.h): the
+// scan and the first picture stop early, all is released, exit_code 0.
 bool start_game(WindowOwner* g, Arena* arena, Match* match, SoundBank* bank, const MonitorInfo& monitor,
                 const char* program);
 // Hands the window to its loop. True when the game has ended by the return (a

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include "app/command_line.h"
+#include "app/standard_output.h"
 #include "app/startup.h"
 #include "platform/process.h"
 
@@ -30,8 +31,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     Program* program = fresh_program_records();
+    OutputCheck out = check_output(stdout);
     const bool ended = run_program(program, text, program_name);
     free(text);
     if (!ended) return 0;  // the window goes on, and its close ends the program
+    // --help, --version and the joystick test's line: a line that never arrived is no success.
+    if (!finish_standard_output(&out, program_name) && program->exit_code == 0) return 1;
     return program->exit_code;
 }

@@ -8,8 +8,8 @@
 #include "rules/match_rules.h"
 #include "sound/sound.h"
 
-static void mark(Arena& a, int32_t x, int32_t y, uint8_t v) { a.occupancy[cell_index(a, x, y)] = v; }
-static uint8_t cell(const Arena& a, int32_t x, int32_t y) { return a.occupancy[cell_index(a, x, y)]; }
+static void mark(Arena& a, int32_t x, int32_t y, Cell v) { a.occupancy[cell_index(a, x, y)] = v; }
+static Cell cell(const Arena& a, int32_t x, int32_t y) { return a.occupancy[cell_index(a, x, y)]; }
 static void step(Arena& a, Match& m) { step_match(a, m, nullptr); }
 
 static int32_t check_parser(void) {
@@ -92,21 +92,21 @@ static int32_t check_enemy(Arena& a, Match& m) {
     reset_stage(a, m, nullptr);
     place(e, 200, 200, Right);
     for (int32_t i = 1; i <= 10; i++) {
-        mark(a, 200 + i, 200, 1);
-        mark(a, 200, 200 + i, 1);
+        mark(a, 200 + i, 200, PlayerTrail);
+        mark(a, 200, 200 + i, PlayerTrail);
     }
     if (choose_enemy_heading(a, m, false) != Up) return 10;
 
     reset_stage(a, m, nullptr);
     place(e, 200, 200, Right);
-    mark(a, 200, 200, 2);
+    mark(a, 200, 200, EnemyTrail);
     for (int32_t x = 201; x <= 230; x++) {
-        mark(a, x, 190, 1);
-        mark(a, x, 210, 1);
+        mark(a, x, 190, PlayerTrail);
+        mark(a, x, 210, PlayerTrail);
     }
     for (int32_t y = 190; y <= 210; y++) {
-        mark(a, 230, y, 1);
-        if (y != 200) mark(a, 201, y, 1);
+        mark(a, 230, y, PlayerTrail);
+        if (y != 200) mark(a, 201, y, PlayerTrail);
     }
     if (choose_enemy_heading(a, m, false) == Right) return 13;
 
@@ -114,8 +114,8 @@ static int32_t check_enemy(Arena& a, Match& m) {
     m.stage = 5;
     place(p, 200, 200, Right);
     place(e, 270, 170, Right);
-    mark(a, 200, 200, 1);
-    mark(a, 270, 170, 2);
+    mark(a, 200, 200, PlayerTrail);
+    mark(a, 270, 170, EnemyTrail);
     if (choose_enemy_heading(a, m, false) != Down) return 15;
     if (cell(a, 200, 200) != 1 || cell(a, 270, 170) != 2 || cell(a, 201, 200) != 0 ||
         cell(a, 270, 171) != 0)
@@ -124,8 +124,8 @@ static int32_t check_enemy(Arena& a, Match& m) {
     reset_stage(a, m, nullptr);
     place(p, 200, 200, Down);
     place(e, 260, 290, Down);
-    mark(a, 200, 200, 1);
-    mark(a, 260, 290, 2);
+    mark(a, 200, 200, PlayerTrail);
+    mark(a, 260, 290, EnemyTrail);
     if (choose_enemy_heading(a, m, false) != Left) return 17;
 
     m.stage = 1;
@@ -135,12 +135,12 @@ static int32_t check_enemy(Arena& a, Match& m) {
     e.x = 200;
     e.y = 200;
     m.opening_side = 1;
-    mark(a, 200, 200, 2);
-    mark(a, 200, 250, 1);
+    mark(a, 200, 200, EnemyTrail);
+    mark(a, 200, 250, PlayerTrail);
     if (apply_opening_rule(a, m, Up) != Down) return 19;
     m.opening_side = 0;
     if (apply_opening_rule(a, m, Down) != Up) return 20;
-    mark(a, 200, 199, 1);
+    mark(a, 200, 199, PlayerTrail);
     if (apply_opening_rule(a, m, Down) != Right) return 21;
     m.enemy_has_turned = true;
     if (apply_opening_rule(a, m, Down) != Down) return 22;
@@ -172,7 +172,7 @@ static int32_t check_transitions(Arena& a, Match& m, SoundBank* bank) {
     m.steps = 93;
     m.state = Lost;
     start_or_advance(a, m, &events, time_now_ms(m, 0));
-    apply_match_events(a, m, &events, nullptr, &player);
+    play_sound_request(&player, apply_match_events(a, m, &events, nullptr, nullptr).sound);
     stop_sound(&player);
     const Goat& p = m.goats[player_goat];
     if (m.stage != 7 || m.score != 500 || m.state != Running || p.x != 0 || m.steps != 0 ||
@@ -182,7 +182,7 @@ static int32_t check_transitions(Arena& a, Match& m, SoundBank* bank) {
     m.score = 840;
     m.state = Won;
     start_or_advance(a, m, &events, time_now_ms(m, 0));
-    apply_match_events(a, m, &events, nullptr, &player);
+    play_sound_request(&player, apply_match_events(a, m, &events, nullptr, nullptr).sound);
     stop_sound(&player);
     if (m.stage != 8 || m.stage_start_score != 840 || m.score != 840) return 24;
 

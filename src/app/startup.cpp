@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/picture_files.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 // Where no display can be measured, or the monitor is too small for the
 // self-check's scenarios (they place goats down to row 290), the self-check runs
@@ -18,9 +19,9 @@ constexpr int32_t self_check_min_rows = 300;
 
 // The error box may well go unseen when the game was started from a terminal,
 // so the text also goes to standard error, first: the box waits for its click.
-static int refuse_start_stage(const char* program) {
+static int refuse_start_stage() {
     char text[160];
-    format_invalid_stage_text(program, text, sizeof text);
+    format_invalid_stage_text(stage_12_command(), text, sizeof text);
     fprintf(stderr, "%s: %s\n", invalid_stage_caption, text);
     show_error_box(invalid_stage_caption, text);
     return 1;
@@ -78,7 +79,10 @@ bool run_program(Program* p, const char* text, const char* program) {
     }
     if (mode == GameMode) {
         p->match.start_stage = parse_start_stage(text);
-        if (p->match.start_stage == 0) return ended(p, refuse_start_stage(program));
+        if (p->match.start_stage == 0) return ended(p, refuse_start_stage());
+        // From before the video starts: a signal to end, at any moment from here
+        // on, ends the game as closing its window does, start-up included.
+        watch_for_termination();
     }
 
     MonitorInfo monitor = {};
@@ -90,7 +94,7 @@ bool run_program(Program* p, const char* text, const char* program) {
         return ended(p, code);
     }
     // The game takes the arena and the platform over: they end with its window.
-    if (!start_game(&p->game, &p->arena, &p->match, &p->sounds, monitor, program)) return ended(p, 1);
+    if (!start_game(&p->game, &p->arena, &p->match, &p->sounds, monitor, program)) return ended(p, p->game.exit_code);
     if (!run_game_window(&p->game)) return false;
     return ended(p, p->game.exit_code);
 }

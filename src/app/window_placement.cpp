@@ -18,7 +18,7 @@ WindowPlacement place_window(int32_t cw, int32_t ch, WindowFrame frame, int32_t 
         x = wx + (ww - ow) / 2;
     }
     int32_t y = wy + (wh - oh) / 2;
-    WindowPlacement p = { x, y, ow, oh, ow - frame.left - frame.right, oh - frame.top - frame.bottom };
+    WindowPlacement p = { x, y, ow, oh, ow - frame.left - frame.right, oh - frame.top - frame.bottom, cw, ch };
     return p;
 }
 

@@ -8,6 +8,8 @@
 
 // Grid cell values: which goat's trail covers a position.
 enum Cell : uint8_t { Free = 0, PlayerTrail = 1, EnemyTrail = 2 };
+// NOTE: the enemy's scans read eight cells as one word: a cell is one byte.
+static_assert(sizeof(Cell) == 1, "one byte per cell");
 
 struct Position { int32_t x, y; };
 
@@ -21,7 +23,7 @@ struct Arena {
     int32_t lattice_rows;     // H / 10 + 1
     int32_t enemy_start_y;
     int32_t player_start_y;
-    uint8_t* occupancy;       // (H + 1) * stride bytes, 0 free, 1 player, 2 enemy
+    Cell* occupancy;          // (H + 1) * stride cells of one byte each
     uint8_t* reach_visited;   // lattice_columns * lattice_rows bytes of enemy scratch
     Position* reach_queue;    // lattice_columns * lattice_rows slots of enemy scratch
 };
@@ -34,6 +36,11 @@ struct ArenaImage {
 
 constexpr uint32_t trail_colours[2] = { 0x00464B55u, 0x001751C2u };
 
+struct ArenaSize {
+    int32_t width, height;
+};
+// The arena's W and H for a monitor of mw x mh pixels.
+ArenaSize arena_size_for(int32_t mw, int32_t mh);
 // Fills every field from a monitor of mw x mh pixels and takes the three blocks
 // (grid zeroed). False when any allocation failed; then none is held.
 bool size_arena(Arena* arena, int32_t mw, int32_t mh);
@@ -61,9 +68,9 @@ inline bool is_blocked(const Arena& a, int32_t x, int32_t y) {
 
 // Consecutive free positions beyond (x, y) along heading h (0..3), at most cap.
 // (x, y) itself is never examined; any coordinates are accepted.
-int32_t free_run(const Arena& a, int32_t x, int32_t y, int32_t h, int32_t cap);
+int32_t free_run(const Arena& a, int32_t x, int32_t y, Heading h, int32_t cap);
 
 // Marks goat g's trail at (x, y) (open ground) in the grid and, when there is a
 // picture, paints it two pixels wide: the extra pixel below a horizontal run or
 // right of a vertical one, left out where it would land on a wall or a trail.
-void mark_trail(Arena& a, ArenaImage* image, int32_t g, int32_t heading, int32_t x, int32_t y);
+void mark_trail(Arena& a, ArenaImage* image, int32_t g, Heading heading, int32_t x, int32_t y);

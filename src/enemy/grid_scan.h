@@ -10,8 +10,8 @@
 // The word reads below take the lowest address as the lowest byte.
 static_assert(std::endian::native == std::endian::little, "grid scans assume a little-endian target");
 
-// Eight consecutive grid bytes from p as one word.
-inline uint64_t load8(const uint8_t* p) {
+// Eight consecutive grid cells from p as one word, a byte each.
+inline uint64_t load8(const Cell* p) {
     uint64_t v;
     memcpy(&v, p, 8);
     return v;
@@ -21,7 +21,7 @@ inline uint64_t load8(const uint8_t* p) {
 // NOTE: the horizontal word reads may look up to 7 bytes past the last open cell;
 // those bytes are still inside the grid because a horizontal run needs 0 < y < H,
 // so a whole row lies on either side of it.
-inline int32_t scan_run(const Arena& a, int32_t x, int32_t y, int32_t h, int32_t cap) {
+inline int32_t scan_run(const Arena& a, int32_t x, int32_t y, Heading h, int32_t cap) {
     int32_t limit;
     if (h == Right || h == Left) {
         if (y <= 0 || y >= a.height || x < 0 || x > a.width) return 0;
@@ -32,7 +32,7 @@ inline int32_t scan_run(const Arena& a, int32_t x, int32_t y, int32_t h, int32_t
     }
     const int32_t n = cap < limit ? cap : limit;
     if (n <= 0) return 0;
-    const uint8_t* start = a.occupancy + cell_index(a, x, y);
+    const Cell* start = a.occupancy + cell_index(a, x, y);
     if (h == Right) {
         for (int32_t i = 0; i < n; i += 8) {
             const uint64_t w = load8(start + 1 + i);
@@ -55,7 +55,7 @@ inline int32_t scan_run(const Arena& a, int32_t x, int32_t y, int32_t h, int32_t
         return n;
     }
     const int64_t step = h == Down ? a.stride : -static_cast<int64_t>(a.stride);
-    const uint8_t* cell = start;
+    const Cell* cell = start;
     for (int32_t i = 0; i < n; i++) {
         cell += step;
         if (*cell != 0) return i;

@@ -5,7 +5,7 @@
 #include "enemy/reach.h"
 
 // Room behind the hop from the enemy's position along k, 0 when the hop is not free.
-static int32_t room_along(Arena& a, const Goat& enemy, int32_t k, int32_t cap) {
+static int32_t room_along(Arena& a, const Goat& enemy, Heading k, int32_t cap) {
     if (!hop_is_free(a, enemy.x, enemy.y, k)) return 0;
     const Position start = { enemy.x + 10 * heading_steps[k].dx, enemy.y + 10 * heading_steps[k].dy };
     return reach_count(a, start, { enemy.x, enemy.y }, cap);

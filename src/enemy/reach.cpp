@@ -4,17 +4,17 @@
 #include "enemy/grid_scan.h"
 
 // The four hop tests of the fill, reading the ten cells after the cell at p.
-static inline bool hop_right_free(const uint8_t* p) {
+static inline bool hop_right_free(const Cell* p) {
     uint16_t tail;
     memcpy(&tail, p + 9, 2);
     return (load8(p + 1) | tail) == 0;
 }
-static inline bool hop_left_free(const uint8_t* p) {
+static inline bool hop_left_free(const Cell* p) {
     uint16_t tail;
     memcpy(&tail, p - 10, 2);
     return (load8(p - 8) | tail) == 0;
 }
-static inline bool hop_column_free(const uint8_t* p, int64_t step) {
+static inline bool hop_column_free(const Cell* p, int64_t step) {
     return (p[step] | p[2 * step] | p[3 * step] | p[4 * step] | p[5 * step] | p[6 * step] | p[7 * step] |
             p[8 * step] | p[9 * step] | p[10 * step]) == 0;
 }
@@ -48,14 +48,14 @@ static int32_t fill_from_inner_point(Arena& a, Position start, Position forbidde
     visited[start_point] = 1;
     if (cap <= 1) return 1;
 
-    const uint8_t* grid = a.occupancy;
+    const Cell* grid = a.occupancy;
     const int32_t stride = a.stride;
     const int32_t down_cells = 10 * stride;
     int32_t count = 1;
     int32_t head = 0;
     do {
         const int32_t cell = queue[head].x, point = queue[head].y;
-        const uint8_t* here = grid + cell;
+        const Cell* here = grid + cell;
         // Neighbours in the order Right, Down, Left, Up.
         if (!visited[point + 1] && hop_right_free(here)) {
             visited[point + 1] = 1;
@@ -98,7 +98,7 @@ int32_t reach_count(Arena& a, Position start, Position forbidden, int32_t cap) {
     int32_t head = 0;
     do {
         const Position p = queue[head];
-        const uint8_t* cell = a.occupancy + cell_index(a, p.x, p.y);
+        const Cell* cell = a.occupancy + cell_index(a, p.x, p.y);
         // Only the start can lie on a wall line, where a row or column is closed.
         const bool row_open = p.y > 0 && p.y < h;
         const bool column_open = p.x > 0 && p.x < w;

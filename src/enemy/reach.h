@@ -6,7 +6,7 @@
 
 // A hop of 10 pixels from (x, y) along h is free when all ten positions after
 // (x, y), the destination included, are unblocked.
-inline bool hop_is_free(const Arena& a, int32_t x, int32_t y, int32_t h) {
+inline bool hop_is_free(const Arena& a, int32_t x, int32_t y, Heading h) {
     return free_run(a, x, y, h, 10) == 10;
 }
 

@@ -97,7 +97,7 @@ static inline bool window_of(const SearchGrid& s, int32_t g, Position p, int32_t
 }
 
 // free_run over the bare grid, remembered per window point and heading.
-static int32_t base_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t cap) {
+static int32_t base_run(SearchGrid& s, int32_t g, Position at, Heading h, int32_t cap) {
     const Arena& a = *s.arena;
     if (cap <= 0) return 0;
     int32_t col, row;
@@ -119,7 +119,7 @@ static int32_t base_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_
 
 // The run cut at the first laid mark on the map, walking hop by hop from a
 // lattice point inside the map.
-static int32_t cut_by_map(const SearchGrid& s, Position at, int32_t h, int32_t run) {
+static int32_t cut_by_map(const SearchGrid& s, Position at, Heading h, int32_t run) {
     const int32_t col = (at.x - s.map_corner.x) / 10, row = (at.y - s.map_corner.y) / 10;
     const uint8_t* here = s.map + row * s.map_columns + col;
     // Only the box around the laid hops holds marks: a run that misses it, or
@@ -149,7 +149,7 @@ static int32_t cut_by_map(const SearchGrid& s, Position at, int32_t h, int32_t r
     return run;
 }
 
-int32_t search_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t cap) {
+int32_t search_run(SearchGrid& s, int32_t g, Position at, Heading h, int32_t cap) {
     assert(static_cast<uint32_t>(g) <= 1u && is_heading(h));
     int32_t run = base_run(s, g, at, h, cap);
     if (s.laid_count == 0 || run == 0) return run;
@@ -157,7 +157,7 @@ int32_t search_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t cap
     return cut_by_map(s, at, h, run);
 }
 
-int32_t cut_by_hop(Position x, int32_t k, int32_t cap, const Hop& m) {
+int32_t cut_by_hop(Position x, Heading k, int32_t cap, const Hop& m) {
     if (cap <= 0) return cap;
     const HeadingStep ks = heading_steps[k], ms = heading_steps[m.h];
     int32_t s;  // the step along the ray that first lands on the hop

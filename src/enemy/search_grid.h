@@ -61,11 +61,11 @@ void begin_search_grid(SearchGrid& s, const Arena& a, Position player, Position 
 
 // free_run over the grid with the laid hops on it, from a lattice point within
 // search_reach hops of goat g's starting point (0 player, 1 enemy).
-int32_t search_run(SearchGrid& s, int32_t g, Position at, int32_t h, int32_t cap);
+int32_t search_run(SearchGrid& s, int32_t g, Position at, Heading h, int32_t cap);
 
 // The free run from lattice point x along k, at most cap, cut short where it
 // meets the ten cells of hop m (a hop not laid on the map).
-int32_t cut_by_hop(Position x, int32_t k, int32_t cap, const Hop& m);
+int32_t cut_by_hop(Position x, Heading k, int32_t cap, const Hop& m);
 
 inline Position hop_end(const Hop& m) {
     return { m.from.x + 10 * heading_steps[m.h].dx, m.from.y + 10 * heading_steps[m.h].dy };

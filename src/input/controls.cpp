@@ -2,7 +2,7 @@
 // become match operations.
 #include "input/controls.h"
 
-void request_turn(Match& m, int32_t h) {
+void request_turn(Match& m, Heading h) {
     if (m.state == Running) queue_turn(m, h);
 }
 
@@ -30,6 +30,14 @@ InputEffect on_key_down(Arena& a, Match& m, MatchEvents* events, Key key, bool r
         return { true, false };
     case Key::R:
         restart_run(a, m, events);
+        return { true, false };
+    case Key::Tap:
+        // A tap pauses a running match; otherwise it does what Enter does.
+        if (m.state == Running) {
+            pause_match(m, events);
+        } else {
+            start_or_advance(a, m, events, now_ms);
+        }
         return { true, false };
     case Key::Other:
         break;

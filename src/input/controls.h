@@ -15,7 +15,7 @@ struct InputEffect {
 };
 
 // Queues the player's turn to h, only while Running and only perpendicular to its heading.
-void request_turn(Match& m, int32_t h);
+void request_turn(Match& m, Heading h);
 // Handles a key-down; repeat is set for an auto-repeat, which is ignored entirely.
 // now_ms is the step clock's reading, for a start or resume.
 InputEffect on_key_down(Arena& a, Match& m, MatchEvents* events, Key key, bool repeat,

@@ -1,5 +1,5 @@
 // The joystick poll with its rate-limited device search, and the pure mapping
-// from hat angles and stick positions to headings.
+// from hat bits and stick deflections to headings.
 #include "input/joystick_input.h"
 #include <cmath>
 #include "core/heading.h"
@@ -33,18 +33,16 @@ bool poll_joystick(JoystickState& js, JoystickReading* reading, uint32_t now_tic
     return false;
 }
 
-Heading hat_heading(uint32_t pov) {
-    if (pov > hat_last_angle) return NoHeading;
-    // Each direction owns the 90-degree sector centred on it; the angles exactly
-    // between two directions go to the next one clockwise.
-    return hat_headings[((pov + hat_sector_offset) / hat_sector) % 4];
-}
-
-double axis_deflection(uint32_t position, uint32_t minimum, uint32_t maximum) {
-    const double p = static_cast<double>(position);
-    const double lo = static_cast<double>(minimum);
-    const double hi = static_cast<double>(maximum);
-    return 2.0 * (p - lo) / (hi - lo) - 1.0;
+Heading hat_heading(uint32_t hat_bits) {
+    int32_t dx = 0, dy = 0;
+    if (hat_bits & hat_right) dx += 1;
+    if (hat_bits & hat_left) dx -= 1;
+    if (hat_bits & hat_down) dy += 1;
+    if (hat_bits & hat_up) dy -= 1;
+    // Indexed by (dy + 1) * 3 + (dx + 1): rows up, level, down; columns left, none,
+    // right. Each diagonal goes to the next direction clockwise.
+    constexpr Heading headings[9] = { Up, Up, Right, Left, NoHeading, Right, Left, Down, Down };
+    return headings[(dy + 1) * 3 + (dx + 1)];
 }
 
 Heading stick_choice(bool x_usable, double x, bool y_usable, double y) {
@@ -56,17 +54,10 @@ Heading stick_choice(bool x_usable, double x, bool y_usable, double y) {
     return NoHeading;
 }
 
-Heading stick_heading_of(const JoystickCaps& caps, uint32_t x, uint32_t y) {
-    const bool x_usable = caps.x_min < caps.x_max;
-    const bool y_usable = caps.y_min < caps.y_max;
-    const double dx = x_usable ? axis_deflection(x, caps.x_min, caps.x_max) : 0.0;
-    const double dy = y_usable ? axis_deflection(y, caps.y_min, caps.y_max) : 0.0;
-    return stick_choice(x_usable, dx, y_usable, dy);
-}
-
 Heading joystick_direction(const JoystickCaps& caps, const JoystickReading& reading) {
-    if ((caps.caps & joycaps_haspov) != 0 && reading.pov <= hat_last_angle)
-        return hat_heading(reading.pov);
-    return stick_heading_of(caps, reading.x, reading.y);
+    if (caps.has_hat) {
+        const Heading h = hat_heading(reading.hat);
+        if (is_heading(h)) return h;
+    }
+    return stick_choice(caps.has_x_axis, reading.x, caps.has_y_axis, reading.y);
 }
-

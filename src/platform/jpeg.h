@@ -77,6 +77,30 @@ bool jpeg_scan_within_limits(const JpegFrameClaims& frame, const JpegScanClaims&
 // Whether a decode to w x h into rows out_stride pixels apart may be asked for.
 bool jpeg_decode_size_allowed(int32_t w, int32_t h, int64_t out_stride);
 
+// What the catalogue's scan learns of a file, without decoding it.
+struct JpegProbe {
+    uint32_t width, height;  // the frame's size, never 0 when the probe passed
+    uint64_t bytes_read;     // of the file, passed or not: the probe's cost
+};
+
+// Reads a regular file's markers up to its first scan's header, never any of
+// its data, through the same marker walk on every build: true (with the frame's
+// size) when it is a JPEG whose headers keep every limit above that they claim
+// and that no decoder here refuses by its headers alone (arithmetic coding, a
+// second frame, channels other than 1 to 4). A picture cut off or damaged after
+// its first scan's header passes; its decode fails later.
+bool probe_jpeg_file(const char* path, JpegProbe* probe);
+// What the open picture's decoder has spent so far, decoding or failing: the
+// bytes of the file it took, and the blocks of the scans it began (each scan's
+// blocks counted whole as it begins, as the limits above count them). Where the
+// decoder works out of sight (WIC, which under Wine decodes the picture when it
+// opens it), the whole file and all of its scans.
+struct JpegEffort {
+    uint64_t bytes;
+    uint64_t blocks;
+};
+JpegEffort jpeg_effort(const JpegPicture& picture);
+
 // Opens a regular file and reads its header. False (and nothing open) when the
 // file is missing, not a regular file, not a JPEG this decoder handles
 // (arithmetic coding is refused, as the Windows codec refuses it), or over the

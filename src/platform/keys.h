@@ -4,5 +4,6 @@
 #pragma once
 #include <cstdint>
 
-// The nine keys the game knows, and all the others.
-enum class Key : int32_t { Other, Enter, Space, Escape, Left, Up, Right, Down, P, R };
+// The nine keys the game knows, and all the others; Tap is a touch screen's tap,
+// which the game resolves itself (a backend cannot tell what the match is doing).
+enum class Key : int32_t { Other, Enter, Space, Escape, Left, Up, Right, Down, P, R, Tap };

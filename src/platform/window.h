@@ -6,6 +6,7 @@
 // which outlives any one call, and tears down in window_loop_ended.
 #pragma once
 #include <cstdint>
+#include "platform/display.h"
 #include "platform/keys.h"
 #include "platform/pixels.h"
 
@@ -18,6 +19,7 @@ struct WindowPlacement {
     int32_t x, y;                         // outer top-left corner
     int32_t outer_width, outer_height;
     int32_t client_width, client_height;  // outer size less the frame
+    int32_t layout_width = 0, layout_height = 0;  // the client size the layout wants (0: the client's)
 };
 
 // The one window; backend-owned fields are opaque to the game.
@@ -39,6 +41,12 @@ void window_focus(WindowOwner* owner, bool active);
 // (expose, resize, fullscreen switch, first show); false after request_repaint.
 void window_paint(WindowOwner* owner, bool whole);
 void window_close(WindowOwner* owner);                     // the user asked to close
+// The monitor changed size under the window (a browser's viewport was resized,
+// turned or zoomed). True when the program would rather start again, its arena
+// sized afresh for the new monitor, as nothing of its run can be lost yet; the
+// backend then ends the loop and starts the program again. Otherwise *placed is
+// where the window goes in the new work area.
+bool window_monitor_changed(WindowOwner* owner, const MonitorInfo& monitor, WindowPlacement* placed);
 // The loop has ended, after quit_window_loop or because the system's event queue
 // failed: the program's tear-down, the window's destruction included. Called once;
 // the backend touches neither the window nor the owner afterwards.

@@ -5,8 +5,8 @@
 void paint_backdrop(const Arena& a, Scenery* scenery) {
     if (!scenery || !scenery->image.pixels) return;
     uint32_t* pixels = scenery->image.pixels;
-    if (scenery->backdrop.pixels) {
-        memcpy(pixels, scenery->backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
+    if (scenery->pictures.backdrop.pixels && !scenery->pictures.coming) {
+        memcpy(pixels, scenery->pictures.backdrop.pixels, arena_cells(a) * sizeof(uint32_t));
         return;
     }
     paint_graph_paper(a, pixels);

@@ -44,7 +44,7 @@ Point goat_anchor(int32_t x, int32_t y) {
     return Point{ arena_origin.x + (x == 0 ? 11 : x), arena_origin.y + y };
 }
 
-Rect goat_figure_box(int32_t x, int32_t y, int32_t heading) {
+Rect goat_figure_box(int32_t x, int32_t y, Heading heading) {
     if (!is_heading(heading)) return Rect{ 0, 0, 0, 0 };
     const int32_t dx = heading_steps[heading].dx;
     const int32_t dy = heading_steps[heading].dy;

@@ -22,7 +22,7 @@ Point goat_anchor(int32_t x, int32_t y);
 
 // The smallest rectangle holding every pixel the figure of a goat at (x, y)
 // with this heading can fill, shadow included; empty for a heading out of range.
-Rect goat_figure_box(int32_t x, int32_t y, int32_t heading);
+Rect goat_figure_box(int32_t x, int32_t y, Heading heading);
 
 // Draws goat g (0 or 1) of the match from its x, y and heading; a goat number or
 // heading out of range draws nothing.

@@ -1,5 +1,7 @@
-// The next stage's picture decoded ahead of time on a worker thread, so that a
-// stage start that brings a new picture only copies the finished backdrop.
+// The next stage's picture searched for ahead of time on a worker thread, so that
+// a stage start that brings a new picture only takes the finished backdrop. Where
+// the system has no threads but a worker apart (platform/picture_worker.h), the
+// searches are posted to it instead, and a stage start never waits for one.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -7,43 +9,66 @@
 #include <mutex>
 #include "core/arena.h"
 #include "platform/worker_thread.h"
-#include "render/scenery.h"
+#include "render/stage_pictures.h"
+
+// A search a stage start will want: the choice it is for and where it starts.
+struct PictureQuest {
+    uint64_t choice;
+    PictureSearch search;
+};
 
 // The worker reads the catalogue (never written after the scan) and writes
-// nothing but pixels; everything else it shares sits under lock.
+// nothing but its pixels; everything else it shares sits under lock.
 struct PicturePrefetch {
     WorkerThread worker;
     std::mutex lock;
-    std::condition_variable wake;  // the worker: a request came, or the end
-    std::condition_variable done;  // the game: the worker finished a backdrop
+    std::condition_variable wake;  // the worker: a quest came, or the end
+    std::condition_variable done;  // a stage start: the worker ended a search
     Arena arena;                   // the sizes only
     const PictureCatalogue* catalogue;
-    uint32_t* pixels;    // the backdrop being made or made, arena image layout
-    uint64_t wanted;     // the choice asked for, 0 for none
-    uint64_t working;    // the choice the worker is composing, 0 when idle
-    uint64_t finished;   // the choice whose backdrop pixels hold, 0 for none
-    PictureSearch search;  // how the search for the finished choice ended
+    uint32_t* pixels;   // the backdrop being made or made, arena image layout
+    PictureQuest asked;     // waiting for the worker, when is_asked
+    PictureQuest working;   // the one the worker is at, when is_working
+    PictureQuest finished;  // the one the worker ended, when is_finished
+    PictureSearch outcome;  // how it ended (pixels hold its picture when drawn)
+    bool is_asked, is_working, is_finished;
+    uint64_t attempts;  // decodes the worker tried, all told
     bool stopping;
-    bool running;        // the worker was started
-    // Read by the worker without the lock: a stage start waits for the choice
-    // being searched (no further picture is tried), the game ends (the decode
-    // in progress is abandoned).
-    std::atomic<bool> hurry;
-    std::atomic<bool> abandon;
+    bool running;       // the worker was started
+    bool posted;        // the worker is one apart: a quest asked is posted to it, its answer polled for
+    char (*paths)[picture_path_capacity];  // posted: the files going with a search, one per picture
+    const char** path_list;                // posted: the same as the list the worker takes
+    std::atomic<bool> abandon;  // read by the worker without the lock: the game ends
 };
 
-// Takes the backdrop buffer and starts the worker. False (nothing held, every
-// stage start composing as before) when either is refused.
+// What a stage start learns of the prefetch for its search.
+enum PrefetchAnswer : uint8_t {
+    PrefetchTaken,     // the search ended there: its outcome (and backdrop) taken
+    PrefetchNone,      // no prefetch has it: the caller searches on the spot
+    PrefetchComing,    // posted to a worker apart and not answered yet
+};
+
+// Takes the backdrop buffer and starts the worker: a thread, or where threads
+// are refused the system's worker apart. False (nothing held, every stage
+// start searching on the spot) when all are refused.
 bool start_picture_prefetch(PicturePrefetch* p, const Arena& a, const PictureCatalogue* catalogue);
+// The same with the worker apart only; false where the system has none.
+bool start_posted_prefetch(PicturePrefetch* p, const Arena& a, const PictureCatalogue* catalogue);
 // Ends the worker (abandoning the decode in progress) and frees the buffer; safe
 // to repeat and on a prefetch never started. Before the catalogue is released.
 void stop_picture_prefetch(PicturePrefetch* p);
-// Asks for the backdrop of the stage after `stage` when it brings another
-// picture than the one composed last, or the same one while its search is not
-// over; nothing otherwise.
-void prefetch_next_stage_picture(PicturePrefetch* p, int32_t stage);
-// compose_stage_picture, taking the prefetched backdrop when it is the one the
-// stage needs. When it is being made the stage start waits for the picture in
-// progress only: at most one picture's decode, as on the spot. The stage
-// reset's compose_stage_picture that follows it then does nothing.
-void compose_stage_picture_prefetched(const Arena& a, Scenery* scenery, PicturePrefetch* p, int32_t stage);
+// Asks for a search; nothing when it is the one asked, worked at or finished.
+void ask_picture_prefetch(PicturePrefetch* p, const PictureQuest& quest);
+// The outcome of quest when the worker has it or is at it (a thread: waiting for
+// the search to end, no more work than the stage start would spend itself):
+// PrefetchTaken, with *outcome as the search ended and *pixels swapped for the
+// worker's backdrop when a picture was drawn. A worker apart is never waited
+// for: PrefetchComing while it is at quest (posted now when it was not). Else
+// PrefetchNone (one still waiting is dropped): the caller searches on the spot.
+PrefetchAnswer take_picture_prefetch(PicturePrefetch* p, const PictureQuest& quest, PictureSearch* outcome,
+                                     uint32_t** pixels);
+// A worker apart: takes in its answer when it came and posts the quest waiting.
+// Nothing on a thread, which needs no tending.
+void tend_picture_prefetch(PicturePrefetch* p);
+// Whether quest's search has ended and waits to be taken (a worker apart only).
+bool picture_prefetch_finished(const PicturePrefetch& p, const PictureQuest& quest);

@@ -59,23 +59,99 @@ void scaled_span(int32_t from, int32_t to, int32_t s, int32_t d, int32_t* first,
     *end = static_cast<int32_t>(e);
 }
 
-void present_rects(ScreenDamage* d, const ScreenBuffer& b, PixelView client, ClientRects* shown) {
-    shown->count = 0;
-    const Rect whole = { 0, 0, client.width, client.height };
-    if (!d->client_kept || d->client_width != client.width || d->client_height != client.height) {
-        present_screen(b, client);
-        shown->rects[shown->count++] = whole;
-        return;
+void owe_band(ScreenDamage* d, int32_t band) { d->owed_bands[band / 64] |= uint64_t{ 1 } << (band % 64); }
+
+bool is_owed(const ScreenDamage& d, int32_t band) { return (d.owed_bands[band / 64] >> (band % 64) & 1) != 0; }
+
+void forget_owed_bands(ScreenDamage* d) {
+    for (uint64_t& word : d->owed_bands) word = 0;
+    d->next_band = 0;
+}
+
+// Owes the whole of a client of height rows from the top, in bands.
+void owe_client(ScreenDamage* d, int32_t height) {
+    forget_owed_bands(d);
+    for (int32_t band = 0; band * d->band_rows < height; band++) owe_band(d, band);
+}
+
+// Owes the bands that client rectangle r reaches into.
+void owe_rows(ScreenDamage* d, Rect r) {
+    for (int32_t band = r.top / d->band_rows; band * d->band_rows < r.bottom; band++) owe_band(d, band);
+}
+
+// Presents one run of owed bands from next_band on, as many as the budget has
+// room for and at least one; the run ends at the first band not owed, or the
+// last. The next paint goes on after the run, so every owed band comes in turn.
+void present_owed_bands(ScreenDamage* d, const ScreenBuffer& b, PixelView client, ClientRects* shown) {
+    if (!client_owed(*d)) return;
+    const int32_t bands = (client.height + d->band_rows - 1) / d->band_rows;
+    int32_t first = d->next_band < bands ? d->next_band : 0;
+    while (!is_owed(*d, first)) first = first + 1 < bands ? first + 1 : 0;
+    const int64_t band_pixels = static_cast<int64_t>(d->band_rows) * client.width;
+    int32_t end = first;
+    int64_t spent = 0;
+    while (end < bands && is_owed(*d, end) && (end == first || spent + band_pixels <= present_budget_pixels)) {
+        spent += band_pixels;
+        d->owed_bands[end / 64] &= ~(uint64_t{ 1 } << (end % 64));
+        end++;
     }
+    const int32_t bottom = end * d->band_rows < client.height ? end * d->band_rows : client.height;
+    const Rect run = { 0, first * d->band_rows, client.width, bottom };
+    present_screen_part(b, client, run);
+    shown->rects[shown->count++] = run;
+    d->next_band = end < bands ? end : 0;
+}
+
+int64_t client_pixels(const PixelView& client) { return static_cast<int64_t>(client.width) * client.height; }
+
+// The client rectangles of the damage, presented at once when they fit in the
+// budget, otherwise owed.
+void present_damage(ScreenDamage* d, const ScreenBuffer& b, PixelView client, ClientRects* shown) {
+    Rect in_client[damage_capacity];
+    int64_t pixels = 0;
     for (int32_t i = 0; i < d->count; i++) {
-        const Rect r = layout_rect_in_client(d->rects[i], b.width, b.height, client.width, client.height);
+        in_client[i] = layout_rect_in_client(d->rects[i], b.width, b.height, client.width, client.height);
+        if (!is_empty(in_client[i])) pixels += area(in_client[i]);
+    }
+    const bool at_once = pixels <= present_budget_pixels;
+    for (int32_t i = 0; i < d->count; i++) {
+        const Rect& r = in_client[i];
         if (is_empty(r)) continue;
+        if (!at_once) {
+            owe_rows(d, r);
+            continue;
+        }
         present_screen_part(b, client, r);
         shown->rects[shown->count++] = r;
     }
 }
 
+void present_rects(ScreenDamage* d, const ScreenBuffer& b, PixelView client, ClientRects* shown) {
+    shown->count = 0;
+    // A client of another size is presented whole, and its bands counted anew.
+    d->band_rows = client.height > owed_band_count ? (client.height + owed_band_count - 1) / owed_band_count : 1;
+    const Rect whole = { 0, 0, client.width, client.height };
+    if (!d->client_kept || d->client_width != client.width || d->client_height != client.height) {
+        if (client_pixels(client) <= present_budget_pixels) {
+            forget_owed_bands(d);
+            present_screen(b, client);
+            shown->rects[shown->count++] = whole;
+            return;
+        }
+        owe_client(d, client.height);
+    } else {
+        present_damage(d, b, client, shown);
+    }
+    present_owed_bands(d, b, client, shown);
+}
+
 }  // namespace
+
+bool client_owed(const ScreenDamage& d) {
+    for (uint64_t word : d.owed_bands)
+        if (word != 0) return true;
+    return false;
+}
 
 void damage_layout(ScreenDamage* d) {
     d->layout_kept = false;

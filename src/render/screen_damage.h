@@ -20,6 +20,15 @@ struct ShownMatch {
     PanelValues panels;
 };
 
+// The most client pixels one paint presents of what it owes. Presenting costs
+// about a nanosecond a pixel here and the display server as much again: a
+// paint at this bound stays within a tick, and a 1920 x 1080 client is still
+// presented whole at once. A larger client owes the rest in bands of rows,
+// presented by the paints that follow, so that a huge window keeps answering.
+constexpr int64_t present_budget_pixels = int64_t{ 1 } << 21;
+// The client's rows in at most this many bands, each owed or not.
+constexpr int32_t owed_band_count = 256;
+
 // A zeroed record means nothing has been shown yet: the next paint is whole.
 struct ScreenDamage {
     Rect rects[damage_capacity];  // in the layout (ScreenBuffer) coordinates
@@ -28,6 +37,11 @@ struct ScreenDamage {
     bool client_kept;    // false: the whole client area is to be presented again
     int32_t client_width, client_height;  // of the last presentation
     ShownMatch shown;
+    // Bands of client rows still to be presented (bit b of word b / 64), each
+    // band_rows rows; the next paint presents them from band next_band on.
+    uint64_t owed_bands[owed_band_count / 64];
+    int32_t band_rows;
+    int32_t next_band;
 };
 
 // Everything in the layout changed: a stage reset (fresh backdrop, a new
@@ -44,9 +58,10 @@ void damage_trail(ScreenDamage* d, int32_t x, int32_t y);
 // than the record holds one by one), and clears the record.
 void damage_trail_marks(ScreenDamage* d, TrailMarks* marks);
 
-// The client rectangles a paint must present, at most damage_capacity.
+// The client rectangles a paint must present: the damage's, and one run of owed bands.
+constexpr int32_t client_rects_capacity = damage_capacity + 1;
 struct ClientRects {
-    Rect rects[damage_capacity];
+    Rect rects[client_rects_capacity];
     int32_t count;
 };
 
@@ -54,9 +69,12 @@ struct ClientRects {
 // paint: the goats' old and new figures, the panels whose text changed, the
 // banner when the state changed, and whatever was damaged) and presents the
 // changed part in the client; *shown gets the client rectangles written. The
-// record then holds what this paint showed, with no damage left.
+// record then holds what this paint showed, with no damage left but the bands
+// owed where more than present_budget_pixels were to be presented.
 void paint_damage(ScreenDamage* d, const Arena& a, const Match& m, const Scenery& scenery, ScreenBuffer* b,
                   PixelView client, ClientRects* shown);
+// Whether bands of the client are still owed: the next paint presents more of them.
+bool client_owed(const ScreenDamage& d);
 
 // The client rectangle that shows layout rectangle r of a layout lw x lh in a
 // client of cw x ch: every client pixel whose nearest layout pixel lies in r.

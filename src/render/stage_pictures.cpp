@@ -1,5 +1,5 @@
-// The picture catalogue (scanned once at start-up), the choice of a stage's
-// picture, and its composition into the backdrop with the saved copy.
+// The picture catalogue (scanned once at start-up from the files' headers), the
+// choice of a stage's picture, and the search that draws it into a backdrop.
 #include "render/stage_pictures.h"
 #include <cmath>
 #include <cstdio>
@@ -85,41 +85,31 @@ static bool join_path(char* out, size_t size, const char* folder, const char* na
     return true;
 }
 
-static void release_names(PictureCatalogue* catalogue) {
+void release_catalogue(PictureCatalogue* catalogue) {
     free(catalogue->picture_names);
     catalogue->picture_names = nullptr;
     catalogue->picture_count = 0;
-    catalogue->picture_choice = 0;
-    catalogue->picture_untried = 0;
-    catalogue->picture_shown = 0;
-    catalogue->picture_composed_now = false;
+    catalogue->scan_bytes = 0;
     catalogue->pictures_folder[0] = '\0';
 }
 
-void scan_pictures(PictureCatalogue* catalogue, const char* folder) {
-    release_names(catalogue);
-    const size_t length = strlen(folder);
-    const bool slash = length > 0 && folder[length - 1] == '/';
-    if (length == 0 || length + (slash ? 1 : 2) > picture_path_capacity) return;
-    memcpy(catalogue->pictures_folder, folder, length);
-    if (!slash) catalogue->pictures_folder[length] = '/';
-    catalogue->pictures_folder[length + (slash ? 0 : 1)] = '\0';
+static bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
+// Every name of the folder that looks like a picture, unsorted; false when the
+// folder cannot be listed. Out of memory or a stop ends the listing; the names
+// found so far stay.
+static bool list_picture_names(PictureCatalogue* catalogue, const std::atomic<bool>* stop) {
     FolderListing listing = {};
-    if (!open_folder_listing(&listing, catalogue->pictures_folder)) return;
+    if (!open_folder_listing(&listing, catalogue->pictures_folder)) return false;
     uint64_t capacity = 0;
     char path[picture_path_capacity];
     while (const char* name = next_regular_file(&listing)) {
+        if (stopped(stop)) break;  // the probes that follow stop at once too
         if (!has_picture_extension(name) || strlen(name) >= picture_name_capacity) continue;
         if (!join_path(path, sizeof path, catalogue->pictures_folder, name)) continue;
-        JpegPicture probe;
-        const bool decodable = open_jpeg_file(&probe, path);
-        close_jpeg(&probe);
-        if (!decodable) continue;
         if (catalogue->picture_count == capacity) {
             const uint64_t grown = capacity == 0 ? 16 : capacity * 2;
             void* names = realloc(catalogue->picture_names, grown * picture_name_capacity);
-            // Out of memory ends the listing; the names found so far stay.
             if (!names) break;
             catalogue->picture_names = static_cast<char(*)[picture_name_capacity]>(names);
             capacity = grown;
@@ -128,8 +118,44 @@ void scan_pictures(PictureCatalogue* catalogue, const char* folder) {
         catalogue->picture_count++;
     }
     close_folder_listing(&listing);
+    return true;
+}
+
+// Keeps the names whose headers pass, in their order, as far as the budget
+// reaches and until stopped.
+static void probe_listed_pictures(PictureCatalogue* catalogue, uint64_t budget, const std::atomic<bool>* stop) {
+    char path[picture_path_capacity];
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < catalogue->picture_count && catalogue->scan_bytes < budget && !stopped(stop); i++) {
+        JpegProbe probe = {};
+        const bool passed = join_path(path, sizeof path, catalogue->pictures_folder, catalogue->picture_names[i]) &&
+                            probe_jpeg_file(path, &probe);
+        catalogue->scan_bytes += probe.bytes_read > picture_probe_least_cost ? probe.bytes_read : picture_probe_least_cost;
+        if (!passed) continue;
+        if (kept != i) memcpy(catalogue->picture_names[kept], catalogue->picture_names[i], picture_name_capacity);
+        kept++;
+    }
+    catalogue->picture_count = kept;
+}
+
+void scan_pictures(PictureCatalogue* catalogue, const char* folder, uint64_t budget, const std::atomic<bool>* stop) {
+    release_catalogue(catalogue);
+    const size_t length = strlen(folder);
+    const bool slash = length > 0 && folder[length - 1] == '/';
+    if (length == 0 || length + (slash ? 1 : 2) > picture_path_capacity) return;
+    memcpy(catalogue->pictures_folder, folder, length);
+    if (!slash) catalogue->pictures_folder[length] = '/';
+    catalogue->pictures_folder[length + (slash ? 0 : 1)] = '\0';
+    if (!list_picture_names(catalogue, stop)) return;
+    // Sorted before probing, so that the budget spares the first stages' pictures
+    // whatever order the folder lists them in.
     if (catalogue->picture_count >= 2)
         qsort(catalogue->picture_names, catalogue->picture_count, picture_name_capacity, compare_name_slots);
+    probe_listed_pictures(catalogue, budget, stop);
+    if (catalogue->picture_count == 0) {
+        free(catalogue->picture_names);
+        catalogue->picture_names = nullptr;
+    }
 }
 
 PicturePlacement place_picture(const Arena& a, uint32_t pw, uint32_t ph) {
@@ -173,8 +199,10 @@ void blend_picture(const Arena& a, uint32_t* pixels, const PicturePlacement& pla
 
 // Decodes catalogue entry `index` into its rectangle of the arena image.
 // False when any step fails; the rectangle may then hold part of the picture.
+// *cost is what the decoder took of the file.
 static bool draw_picture(const Arena& a, uint32_t* pixels, const PictureCatalogue& catalogue, uint64_t index,
-                         PicturePlacement* place, const std::atomic<bool>* stop) {
+                         PicturePlacement* place, uint64_t* cost, const std::atomic<bool>* stop) {
+    *cost = 0;
     char path[picture_path_capacity];
     if (!join_path(path, sizeof path, catalogue.pictures_folder, catalogue.picture_names[index])) return false;
     JpegPicture picture;
@@ -182,6 +210,9 @@ static bool draw_picture(const Arena& a, uint32_t* pixels, const PictureCatalogu
     *place = place_picture(a, picture.width, picture.height);
     const bool drawn = decode_jpeg_scaled(&picture, place->w, place->h, pixels + cell_index(a, place->ox, place->oy),
                                           a.stride, stop);
+    const JpegEffort effort = jpeg_effort(picture);
+    const uint64_t by_bytes = effort.bytes / picture_bytes_per_block;
+    *cost = effort.blocks > by_bytes ? effort.blocks : by_bytes;
     close_jpeg(&picture);
     return drawn;
 }
@@ -194,15 +225,17 @@ uint64_t stage_picture_choice(const PictureCatalogue& catalogue, int32_t stage) 
 }
 
 bool search_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, PictureSearch* search,
-                             uint32_t* pixels, uint64_t most_tries, const std::atomic<bool>* enough,
-                             const std::atomic<bool>* stop) {
+                             uint32_t* pixels, const std::atomic<bool>* stop) {
     paint_graph_paper(a, pixels);
-    for (uint64_t tries = 0; search->untried > 0 && (most_tries == 0 || tries < most_tries); tries++) {
+    while (search->untried > 0 && search->untried != search->keep && search->work < search->budget) {
         if (stop && stop->load(std::memory_order_relaxed)) break;
-        if (tries > 0 && enough && enough->load(std::memory_order_relaxed)) break;
         const uint64_t index = --search->untried;
         PicturePlacement place;
-        if (!draw_picture(a, pixels, catalogue, index, &place, stop)) {
+        uint64_t cost;
+        const bool drawn = draw_picture(a, pixels, catalogue, index, &place, &cost, stop);
+        search->work += cost > picture_attempt_least_cost ? cost : picture_attempt_least_cost;
+        search->attempts++;
+        if (!drawn) {
             paint_graph_paper(a, pixels);  // no half-drawn picture stays
             continue;
         }
@@ -212,62 +245,4 @@ bool search_picture_backdrop(const Arena& a, const PictureCatalogue& catalogue, 
         return true;
     }
     return false;
-}
-
-static void drop_backdrop(Scenery* scenery) {
-    free(scenery->backdrop.pixels);
-    scenery->backdrop.pixels = nullptr;
-    scenery->catalogue.picture_shown = 0;
-}
-
-void settle_picture_search(Scenery* scenery, uint64_t choice, const PictureSearch& search) {
-    PictureCatalogue& catalogue = scenery->catalogue;
-    catalogue.picture_choice = choice;
-    catalogue.picture_untried = search.untried;
-    // The saved backdrop is the picture the search would try next: it is the
-    // one that decodes, and the search is over.
-    if (search.untried > 0 && scenery->backdrop.pixels && catalogue.picture_shown == search.untried) {
-        catalogue.picture_untried = 0;
-        return;
-    }
-    drop_backdrop(scenery);
-}
-
-void compose_stage_picture(const Arena& a, Scenery* scenery, int32_t stage) {
-    if (!scenery || !scenery->image.pixels) return;
-    PictureCatalogue& catalogue = scenery->catalogue;
-    if (catalogue.picture_composed_now) {
-        catalogue.picture_composed_now = false;
-        return;
-    }
-    const uint64_t k = stage_picture_choice(catalogue, stage);
-    if (k == catalogue.picture_choice && catalogue.picture_untried == 0) return;
-    // NOTE: the choice is recorded before any picture is tried, so pictures that
-    // failed are not tried again until a stage unlocks a different count.
-    PictureSearch search = { k == catalogue.picture_choice ? catalogue.picture_untried : k, 0 };
-    catalogue.picture_choice = k;
-    // No picture, or the saved backdrop already shows the one to try.
-    if (search.untried == 0 || (scenery->backdrop.pixels && catalogue.picture_shown == search.untried)) {
-        if (search.untried == 0) drop_backdrop(scenery);
-        catalogue.picture_untried = 0;
-        return;
-    }
-    if (!search_picture_backdrop(a, catalogue, &search, scenery->image.pixels, 1, nullptr, nullptr)) {
-        settle_picture_search(scenery, k, search);
-        return;
-    }
-    catalogue.picture_untried = 0;
-    drop_backdrop(scenery);
-    const size_t count = arena_cells(a);
-    scenery->backdrop.pixels = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
-    if (!scenery->backdrop.pixels) return;
-    memcpy(scenery->backdrop.pixels, scenery->image.pixels, count * sizeof(uint32_t));
-    catalogue.picture_shown = search.shown;
-}
-
-void release_pictures(Scenery* scenery) {
-    if (!scenery) return;
-    release_names(&scenery->catalogue);
-    free(scenery->backdrop.pixels);
-    scenery->backdrop.pixels = nullptr;
 }

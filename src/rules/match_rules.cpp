@@ -35,6 +35,8 @@ void restart_run(Arena& a, Match& m, MatchEvents* events) {
     ask_sound(events, NoSound);
 }
 
+bool run_untouched(const Match& m) { return m.state == Ready && m.stage == m.start_stage && m.score == 0; }
+
 void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms) {
     if (m.state == Won) {
         m.stage += 1;
@@ -58,7 +60,7 @@ void pause_match(Match& m, MatchEvents* events) {
     ask_sound(events, NoSound);
 }
 
-void queue_turn(Match& m, int32_t h) {
+void queue_turn(Match& m, Heading h) {
     Goat& p = m.goats[player_goat];
     if (is_heading(h) && perpendicular(h, p.heading)) p.pending_turn = static_cast<Heading>(h);
 }
@@ -70,7 +72,7 @@ static void finish(Match& m, MatchEvents* events, MatchState state) {
 }
 
 // Marks goat g's trail and notes where, when the trail reaches an image.
-static void mark(Arena& a, MatchEvents* events, int32_t g, int32_t heading, int32_t x, int32_t y) {
+static void mark(Arena& a, MatchEvents* events, int32_t g, Heading heading, int32_t x, int32_t y) {
     ArenaImage* image = arena_image(events);
     mark_trail(a, image, g, heading, x, y);
     if (!image || !image->pixels) return;

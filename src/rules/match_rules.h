@@ -33,6 +33,9 @@ struct MatchEvents {
 void reset_stage(Arena& a, Match& m, MatchEvents* events);
 // Back to start_stage with score 0, in Ready, sound stopped.
 void restart_run(Arena& a, Match& m, MatchEvents* events);
+// Whether nothing of the run would be lost by starting it afresh (on an arena of
+// another size, say): Ready at the run's first stage with a score of 0.
+bool run_untouched(const Match& m);
 // Starts or resumes (Ready, Paused), advances after Won, replays after Lost or
 // Drawn; then Running with the running loop. Nothing while already Running.
 // now_ms is the clock reading (time_now_ms) at the call.
@@ -40,7 +43,7 @@ void start_or_advance(Arena& a, Match& m, MatchEvents* events, double now_ms);
 // Running -> Paused, sound stopped.
 void pause_match(Match& m, MatchEvents* events);
 // Queues the player's turn h when it is a heading perpendicular to its heading.
-void queue_turn(Match& m, int32_t h);
+void queue_turn(Match& m, Heading h);
 // One step of both goats.
 void step_match(Arena& a, Match& m, MatchEvents* events);
 

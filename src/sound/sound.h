@@ -42,3 +42,13 @@ struct SoundPlayer {
 void stop_sound(SoundPlayer* player);
 bool play_sound_loop(SoundPlayer* player, SoundKind kind);
 bool play_sound_once(SoundPlayer* player, SoundKind kind);
+
+// A change of sound that a match operation asked for: silence (NoSound), the
+// running loop, or a jingle once; nothing at all unless changed.
+struct SoundRequest {
+    bool changed;
+    SoundKind kind;
+};
+// Carries a request out on the player: a stop, a loop for RunningLoop, any other
+// kind once. Nothing when the request is unchanged or the player null.
+void play_sound_request(SoundPlayer* player, SoundRequest request);

@@ -24,3 +24,10 @@ void stop_sound(SoundPlayer* player) {
 bool play_sound_loop(SoundPlayer* player, SoundKind kind) { return start_sound(player, kind, true); }
 
 bool play_sound_once(SoundPlayer* player, SoundKind kind) { return start_sound(player, kind, false); }
+
+void play_sound_request(SoundPlayer* player, SoundRequest request) {
+    if (!request.changed) return;
+    if (request.kind == NoSound) stop_sound(player);
+    else if (request.kind == RunningLoop) play_sound_loop(player, request.kind);
+    else play_sound_once(player, request.kind);
+}

@@ -86,18 +86,19 @@ TEST(CommandLine, JoinArguments) {
     EXPECT_FALSE(join_arguments(3, argv, small, 10));
 }
 
-TEST(CommandLine, InvalidStageTextNamesTheProgram) {
-    const struct { const char* program; const char* text; } cases[] = {
-        { "WimboDash.exe", "Use WimboDash.exe --stage=12 to start at stage 12." },
-        { "wimbo-dash", "Use wimbo-dash --stage=12 to start at stage 12." },
+TEST(CommandLine, InvalidStageTextSaysHowToStartHere) {
+    const struct { const char* command; const char* text; } cases[] = {
+        { "WimboDash.exe --stage=12", "Use WimboDash.exe --stage=12 to start at stage 12." },
+        { "wimbo-dash --stage=12", "Use wimbo-dash --stage=12 to start at stage 12." },
+        { "the address ending in ?stage=12", "Use the address ending in ?stage=12 to start at stage 12." },
     };
     for (const auto& c : cases) {
         char text[80];
-        EXPECT_TRUE(format_invalid_stage_text(c.program, text, sizeof text));
+        EXPECT_TRUE(format_invalid_stage_text(c.command, text, sizeof text));
         EXPECT_STREQ(text, c.text);
     }
     // Too little room: cut, terminated, and said so.
     char small[10];
-    EXPECT_FALSE(format_invalid_stage_text("wimbo-dash", small, sizeof small));
+    EXPECT_FALSE(format_invalid_stage_text("wimbo-dash --stage=12", small, sizeof small));
     EXPECT_STREQ(small, "Use wimbo");
 }

@@ -38,6 +38,10 @@ TEST(WindowPlacement, FitsAndCentres) {
     EXPECT_EQ(bare.client_height, 994);
     EXPECT_EQ(bare.x, 265);
     EXPECT_EQ(bare.y, 43);
+    // The layout's own size goes with the placement, shrunk or not.
+    const WindowPlacement shrunk = place_window(1389, 994, frame, 0, 0, 800, 600);
+    EXPECT_EQ(shrunk.layout_width, 1389);
+    EXPECT_EQ(shrunk.layout_height, 994);
 }
 
 TEST(WindowPlacement, SmallestClientIsHalfTheLayoutWithinThePlacedClient) {

@@ -45,7 +45,7 @@ class SmallArena : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(size_arena(&a, 640, 400)); }
     void TearDown() override { free_arena(&a); }
-    void mark(int32_t x, int32_t y, uint8_t v = PlayerTrail) { a.occupancy[cell_index(a, x, y)] = v; }
+    void mark(int32_t x, int32_t y, Cell v = PlayerTrail) { a.occupancy[cell_index(a, x, y)] = v; }
     Arena a = {};
 };
 
@@ -61,12 +61,12 @@ TEST_F(SmallArena, BlockedOnWallsAndTrails) {
     for (const auto& c : cases) EXPECT_EQ(is_blocked(a, c.x, c.y), c.blocked) << c.x << "," << c.y;
     mark(300, 140);
     EXPECT_TRUE(is_blocked(a, 300, 140));
-    mark(0, 100, 0);  // walls are walls whatever the grid holds
+    mark(0, 100, Free);  // walls are walls whatever the grid holds
     EXPECT_TRUE(is_blocked(a, 0, 100));
 }
 
 TEST_F(SmallArena, FreeRun) {
-    const struct { int32_t x, y, h, cap, run; } empty[] = {
+    const struct { int32_t x, y; Heading h; int32_t cap, run; } empty[] = {
         { 0, 100, Right, 1000, 599 }, { 5, 100, Left, 10, 4 }, { 100, 100, Down, 500, 179 },
         { 100, 100, Up, 500, 99 }, { 100, 0, Right, 1000, 0 }, { 0, 100, Up, 1000, 0 },
         { 100, 100, Right, 0, 0 }, { 100, 100, Right, -7, 0 }, { 100, 100, Right, -2147483647 - 1, 0 },

@@ -18,11 +18,11 @@ struct TestArena {
 // A straight run of trail from (x0, y0) to (x1, y1) inclusive, horizontal or vertical.
 struct TrailRun { int32_t x0, y0, x1, y1; };
 
-inline void mark_cell(Arena& a, int32_t x, int32_t y, uint8_t v = PlayerTrail) {
+inline void mark_cell(Arena& a, int32_t x, int32_t y, Cell v = PlayerTrail) {
     a.occupancy[cell_index(a, x, y)] = v;
 }
 
-inline void mark_runs(Arena& a, const std::vector<TrailRun>& runs, uint8_t v = PlayerTrail) {
+inline void mark_runs(Arena& a, const std::vector<TrailRun>& runs, Cell v = PlayerTrail) {
     for (const TrailRun& r : runs) {
         const int32_t dx = r.x1 > r.x0 ? 1 : (r.x1 < r.x0 ? -1 : 0);
         const int32_t dy = r.y1 > r.y0 ? 1 : (r.y1 < r.y0 ? -1 : 0);

@@ -97,8 +97,8 @@ TEST(EnemyLookAhead, DeepSearchOnBusyGridGivesGridBack) {
     for (int32_t i = 0; i < 400; i++) {
         const int32_t x = 10 * static_cast<int32_t>(gen() % 60) + 400, y = 10 * static_cast<int32_t>(gen() % 40) + 200;
         const int32_t len = static_cast<int32_t>(gen() % 40);
-        if (gen() & 1) mark_runs(a, { { x, y, x + len, y } }, static_cast<uint8_t>(1 + (i & 1)));
-        else mark_runs(a, { { x, y, x, y + len } }, static_cast<uint8_t>(1 + (i & 1)));
+        if (gen() & 1) mark_runs(a, { { x, y, x + len, y } }, static_cast<Cell>(1 + (i & 1)));
+        else mark_runs(a, { { x, y, x, y + len } }, static_cast<Cell>(1 + (i & 1)));
     }
     mark_cell(a, 700, 400, PlayerTrail);
     mark_cell(a, 740, 380, EnemyTrail);

@@ -13,7 +13,9 @@
 
 namespace plain {
 
-bool hop_free(const Arena& a, int32_t x, int32_t y, int32_t h) { return free_run(a, x, y, h, 10) == 10; }
+bool hop_free(const Arena& a, int32_t x, int32_t y, int32_t h) {
+    return free_run(a, x, y, static_cast<Heading>(h), 10) == 10;
+}
 
 int32_t reach(Arena& a, Position start, Position forbidden, int32_t cap) {
     std::vector<uint8_t> visited(static_cast<size_t>(a.lattice_columns) * a.lattice_rows, 0);
@@ -83,8 +85,8 @@ double look(Arena& a, Goat player, Goat enemy, int32_t depth, double skill) {
         const bool pb = is_blocked(a, px, py), eb = is_blocked(a, ex, ey);
         if (eb) { result = pb ? -2.0 : -(48.0 + depth); done = true; break; }
         if (pb) { result = 48.0 + depth; done = true; break; }
-        a.occupancy[cell_index(a, px, py)] = 1;
-        a.occupancy[cell_index(a, ex, ey)] = 2;
+        a.occupancy[cell_index(a, px, py)] = PlayerTrail;
+        a.occupancy[cell_index(a, ex, ey)] = EnemyTrail;
         marks.push_back(cell_index(a, px, py));
         marks.push_back(cell_index(a, ex, ey));
         player.x = px; player.y = py; enemy.x = ex; enemy.y = ey;
@@ -115,7 +117,7 @@ double look(Arena& a, Goat player, Goat enemy, int32_t depth, double skill) {
         }
         result = best;
     }
-    for (int64_t i : marks) a.occupancy[i] = 0;
+    for (int64_t i : marks) a.occupancy[i] = Free;
     return result;
 }
 
@@ -188,14 +190,15 @@ namespace {
 
 // A random lattice walk of one goat from `g`, marking its trail; it stops early
 // when no free hop is left. Ends with the goat on a lattice point.
-void walk(Arena& a, Goat& g, int32_t hops, uint8_t value, std::mt19937& gen) {
+void walk(Arena& a, Goat& g, int32_t hops, Cell value, std::mt19937& gen) {
     for (int32_t i = 0; i < hops; i++) {
-        int32_t options[3] = { g.heading, right_turn(g.heading), left_turn(g.heading) }, n = 0;
-        for (int32_t h : options) {
+        Heading options[3] = { g.heading, right_turn(g.heading), left_turn(g.heading) };
+        int32_t n = 0;
+        for (Heading h : options) {
             if (plain::hop_free(a, g.x, g.y, h)) options[n++] = h;
         }
         if (n == 0) return;
-        g.heading = static_cast<Heading>(gen() % 3 == 0 ? options[gen() % n] : options[0]);
+        g.heading = gen() % 3 == 0 ? options[gen() % n] : options[0];
         for (int32_t s = 0; s < 10; s++) {
             g.x += heading_steps[g.heading].dx;
             g.y += heading_steps[g.heading].dy;
@@ -241,7 +244,7 @@ TEST(EnemyProperty, OptimisedMatchesPlainOverRandomStates) {
                 for (int32_t i = 0; i < 60; i++) {
                     const int32_t x = 1 + static_cast<int32_t>(gen() % (a.width - 1));
                     const int32_t y = 1 + static_cast<int32_t>(gen() % (a.height - 1));
-                    mark_cell(a, x, y, static_cast<uint8_t>(1 + gen() % 2));
+                    mark_cell(a, x, y, static_cast<Cell>(1 + gen() % 2));
                 }
             }
             // Mostly the player is brought close to the enemy, onto a free lattice

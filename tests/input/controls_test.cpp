@@ -43,7 +43,7 @@ protected:
 
 constexpr MatchState all_states[] = { Ready, Running, Paused, Won, Lost, Drawn };
 constexpr Key all_keys[] = { Key::Other, Key::Enter, Key::Space, Key::Escape, Key::Left,
-                             Key::Up,    Key::Right, Key::Down,  Key::P,      Key::R };
+                             Key::Up,    Key::Right, Key::Down,  Key::P,      Key::R, Key::Tap };
 
 struct KeyCase {
     Key key;
@@ -85,6 +85,13 @@ constexpr KeyCase key_cases[] = {
     { Key::Up, Running, Running, false, false, Sound::Unchanged },
     { Key::Left, Paused, Paused, false, false, Sound::Unchanged },
     { Key::Down, Ready, Ready, false, false, Sound::Unchanged },
+    // A tap pauses a running match and is Enter in every other state.
+    { Key::Tap, Ready, Running, true, false, Sound::Loop },
+    { Key::Tap, Running, Paused, true, false, Sound::Silent },
+    { Key::Tap, Paused, Running, true, false, Sound::Loop },
+    { Key::Tap, Won, Running, true, false, Sound::Loop },
+    { Key::Tap, Lost, Running, true, false, Sound::Loop },
+    { Key::Tap, Drawn, Running, true, false, Sound::Loop },
 };
 
 }  // namespace

@@ -1,47 +1,38 @@
-// The pure joystick mapping: hat angles, d-pad bits, stick deflections and
-// ranges to headings, and the choice between hat and stick.
+// The pure joystick mapping: hat bits and stick deflections to headings, the
+// dead zone, and the choice between hat and stick.
 #include <gtest/gtest.h>
 #include "core/heading.h"
 #include "input/joystick_input.h"
 
 namespace {
 
-constexpr JoystickCaps full_range_caps(uint32_t caps_bits) {
-    return JoystickCaps{ {}, 4, 0, 65535, 0, 65535, caps_bits };
+constexpr JoystickCaps caps_with(bool has_hat, bool has_x = true, bool has_y = true) {
+    return JoystickCaps{ {}, 4, has_x, has_y, has_hat };
 }
 
 }  // namespace
 
-TEST(InputJoystickMapping, HatAngleSectorsAndCentredValues) {
-    struct Case { uint32_t pov; int32_t heading; };
+TEST(InputJoystickMapping, HatBitsWithOppositesCancellingAndDiagonalsClockwise) {
+    struct Case { uint32_t bits; int32_t heading; };
     constexpr Case cases[] = {
-        { 0, Up },         { 4499, Up },     { 4500, Right },  { 9000, Right },
-        { 13499, Right },  { 13500, Down },  { 18000, Down },  { 22499, Down },
-        { 22500, Left },   { 27000, Left },  { 31499, Left },  { 31500, Up },
-        { 35999, Up },     { 36000, -1 },    { 65535, -1 },    { 0xFFFFFFFFu, -1 },
+        { 0, -1 },
+        { hat_up, Up },
+        { hat_up | hat_right, Right },
+        { hat_right, Right },
+        { hat_down | hat_right, Down },
+        { hat_down, Down },
+        { hat_down | hat_left, Left },
+        { hat_left, Left },
+        { hat_up | hat_left, Up },
+        { hat_up | hat_down, -1 },
+        { hat_left | hat_right, -1 },
+        { hat_up | hat_down | hat_right, Right },
+        { hat_left | hat_right | hat_down, Down },
+        { hat_up | hat_down | hat_left, Left },
+        { 15, -1 },
+        { 0xF0, -1 },  // bits that are no direction
     };
-    for (const Case& c : cases) EXPECT_EQ(hat_heading(c.pov), c.heading) << "angle " << c.pov;
-}
-
-TEST(InputJoystickMapping, HatBitsBecomeAnglesWithOppositesCancelling) {
-    struct Case { uint32_t bits; uint32_t angle; };
-    constexpr Case cases[] = {
-        { 0, hat_centred },
-        { hat_bit_up, 0 },
-        { hat_bit_up | hat_bit_right, 4500 },
-        { hat_bit_right, 9000 },
-        { hat_bit_down | hat_bit_right, 13500 },
-        { hat_bit_down, 18000 },
-        { hat_bit_down | hat_bit_left, 22500 },
-        { hat_bit_left, 27000 },
-        { hat_bit_up | hat_bit_left, 31500 },
-        { hat_bit_up | hat_bit_down, hat_centred },
-        { hat_bit_left | hat_bit_right, hat_centred },
-        { hat_bit_up | hat_bit_down | hat_bit_right, 9000 },
-        { hat_bit_left | hat_bit_right | hat_bit_down, 18000 },
-        { 15, hat_centred },
-    };
-    for (const Case& c : cases) EXPECT_EQ(hat_angle_from_bits(c.bits), c.angle) << "bits " << c.bits;
+    for (const Case& c : cases) EXPECT_EQ(hat_heading(c.bits), c.heading) << "bits " << c.bits;
 }
 
 TEST(InputJoystickMapping, StickChoiceDeadZoneDiagonalsAndUnusableAxes) {
@@ -81,51 +72,27 @@ TEST(InputJoystickMapping, AxisDeflectionEndsAndMiddle) {
     EXPECT_GT(axis_deflection(33, 0, 100), -0.34);
 }
 
-TEST(InputJoystickMapping, RawStickPositionsWithinTheCapabilityRanges) {
-    struct Case { uint32_t xmin, xmax, ymin, ymax, x, y; int32_t heading; };
+TEST(InputJoystickMapping, HatDecidesWhenPresentAndPointingOtherwiseTheStick) {
+    struct Case { bool has_hat; uint32_t hat; double x, y; int32_t heading; };
     constexpr Case cases[] = {
-        { 0, 65535, 0, 65535, 32768, 32768, -1 },
-        { 0, 65535, 0, 65535, 0, 32768, Left },
-        { 0, 65535, 0, 65535, 65535, 32768, Right },
-        { 0, 65535, 0, 65535, 32768, 0, Up },
-        { 0, 65535, 0, 65535, 32768, 65535, Down },
-        { 0, 100, 0, 100, 67, 50, Right },
-        { 0, 100, 0, 100, 33, 50, -1 },
-        { 0, 100, 0, 100, 66, 50, -1 },
-        { 0, 100, 0, 100, 50, 32, Up },
-        { 0, 0, 0, 65535, 0, 65535, Down },        // empty X range: Y alone steers
-        { 0, 0, 0, 65535, 999999, 32768, -1 },
-        { 500, 100, 0, 65535, 0, 0, Up },          // reversed range: unusable too
-        { 0, 65535, 7, 7, 0, 0, Left },            // empty Y range: X alone steers
-        { 0, 0, 0, 0, 0, 65535, -1 },              // both empty: the stick never steers
-        { 9, 9, 10, 3, 65535, 0, -1 },
+        { true, hat_right, -1.0, 0.0, Right },           // the hat outweighs the stick
+        { true, hat_up, 0.0, 0.0, Up },
+        { true, 0, -1.0, 0.0, Left },                    // centred hat: the stick steers
+        { true, hat_up | hat_down, 0.0, 1.0, Down },     // cancelled hat: the stick steers
+        { true, 0, 0.0, 0.0, -1 },
+        { false, hat_right, 0.0, -1.0, Up },             // no hat: its bits are not looked at
+        { false, hat_left, 0.0, 0.2, -1 },
     };
     for (const Case& c : cases) {
-        const JoystickCaps caps = { {}, 4, c.xmin, c.xmax, c.ymin, c.ymax, 0 };
-        EXPECT_EQ(stick_heading_of(caps, c.x, c.y), c.heading)
-            << "X " << c.xmin << ".." << c.xmax << " at " << c.x << ", Y " << c.ymin << ".."
-            << c.ymax << " at " << c.y;
+        const JoystickReading r = { c.x, c.y, 0, c.hat };
+        EXPECT_EQ(joystick_direction(caps_with(c.has_hat), r), c.heading)
+            << (c.has_hat ? "hat " : "no hat ") << c.hat << " stick " << c.x << "," << c.y;
     }
-}
-
-TEST(InputJoystickMapping, HatDecidesWhenPresentAndNotCentredOtherwiseTheStick) {
-    struct Case { uint32_t caps_bits; uint32_t pov; uint32_t x, y; int32_t heading; };
-    constexpr Case cases[] = {
-        { joycaps_haspov, 9000, 0, 32768, Right },      // the hat outweighs the stick
-        { joycaps_haspov, 0, 32768, 32768, Up },
-        { joycaps_haspov, 36000, 0, 32768, Left },      // centred hat: the stick steers
-        { joycaps_haspov, 65535, 32768, 65535, Down },
-        { joycaps_haspov, 65535, 32768, 32768, -1 },
-        { 0, 9000, 32768, 0, Up },                      // no hat: its angle is not looked at
-        { 0x0F, 9000, 32768, 0, Up },
-    };
-    for (const Case& c : cases) {
-        const JoystickReading r = { c.x, c.y, 0, c.pov };
-        EXPECT_EQ(joystick_direction(full_range_caps(c.caps_bits), r), c.heading)
-            << "caps " << c.caps_bits << " angle " << c.pov;
-    }
-    // A joystick with two empty ranges still steers with its hat.
-    const JoystickCaps no_stick = { {}, 2, 0, 0, 0, 0, joycaps_haspov };
-    EXPECT_EQ(joystick_direction(no_stick, JoystickReading{ 0, 0, 0, 27000 }), Left);
-    EXPECT_EQ(joystick_direction(no_stick, JoystickReading{ 0, 0, 0, 65535 }), -1);
+    // A joystick without stick axes still steers with its hat; its axes are ignored.
+    const JoystickCaps no_stick = caps_with(true, false, false);
+    EXPECT_EQ(joystick_direction(no_stick, JoystickReading{ 1.0, 1.0, 0, hat_left }), Left);
+    EXPECT_EQ(joystick_direction(no_stick, JoystickReading{ 1.0, 1.0, 0, 0 }), -1);
+    // One axis alone steers: the missing one is never weighed against it.
+    EXPECT_EQ(joystick_direction(caps_with(false, false, true), JoystickReading{ 0.9, 0.5, 0, 0 }), Down);
+    EXPECT_EQ(joystick_direction(caps_with(false, true, false), JoystickReading{ -0.5, -0.9, 0, 0 }), Left);
 }

@@ -89,7 +89,7 @@ TEST_F(SoakInvariants, EachTamperingIsCaughtAsItsOwnFault) {
         // Each tampering on a copy of the live match and grid.
         const Match saved = soak.match;
         const size_t bytes = arena_cells(arena());
-        const std::vector<uint8_t> grid(arena().occupancy, arena().occupancy + bytes);
+        const std::vector<Cell> grid(arena().occupancy, arena().occupancy + bytes);
         t.apply(arena(), soak.match);
         EXPECT_EQ(check(), t.expected) << t.name;
         soak.match = saved;

@@ -16,11 +16,11 @@ namespace {
 constexpr MonitorInfo monitor = { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 } };
 constexpr uint32_t tick_ms = 10;
 // A stick with a hat, its axes centred.
-constexpr JoystickCaps hat_stick = { "Null Stick", 4, 0, 65535, 0, 65535, joycaps_haspov };
-constexpr JoystickReading centred = { 32767, 32767, 0, hat_centred };
+constexpr JoystickCaps hat_stick = { "Null Stick", 4, true, true, true };
+constexpr JoystickReading centred = { 0.0, 0.0, 0, 0 };
 
-JoystickReading with_buttons(uint32_t buttons) { return JoystickReading{ 32767, 32767, buttons, hat_centred }; }
-JoystickReading with_hat(uint32_t pov) { return JoystickReading{ 32767, 32767, 0, pov }; }
+JoystickReading with_buttons(uint32_t buttons) { return JoystickReading{ 0.0, 0.0, buttons, 0 }; }
+JoystickReading with_hat(uint32_t bits) { return JoystickReading{ 0.0, 0.0, 0, bits }; }
 
 class GameHandlers : public testing::Test {
 protected:
@@ -163,6 +163,32 @@ TEST_F(GameHandlers, FullscreenRequestRepaintsTheWholeMonitorAndARepeatTogglesNo
     EXPECT_EQ(w.client_width, program->arena.client_width);
 }
 
+// A monitor that changes under the window (a browser's viewport): while nothing
+// of the run can be lost, one that makes another arena starts the game again;
+// otherwise the game places its layout in the new work area, shrunk to fit.
+TEST_F(GameHandlers, ANewMonitorStartsAnUntouchedRunAgainAndOtherwiseThePlacementFollowsIt) {
+    start();
+    WindowPlacement placed = {};
+    const MonitorInfo same_arena = { { 0, 0, 1925, 1085 }, { 0, 0, 1000, 700 } };
+    EXPECT_FALSE(null_monitor_change(same_arena, &placed)) << "the same arena needs no new start";
+    EXPECT_EQ(placed.layout_width, program->arena.client_width);
+    EXPECT_EQ(placed.client_height, 700);
+    EXPECT_EQ(placed.client_width, program->arena.client_width * 700 / program->arena.client_height);
+    const MonitorInfo phone = { { 0, 0, 900, 667 }, { 0, 0, 375, 667 } };
+    EXPECT_TRUE(null_monitor_change(phone, &placed)) << "Ready at the first stage with score 0";
+    // Once the run is under way (or has moved on) the arena stays.
+    null_key_down(Key::Enter, false);
+    placed = {};
+    EXPECT_FALSE(null_monitor_change(phone, &placed));
+    EXPECT_EQ(placed.client_width, 375);
+    EXPECT_EQ(placed.layout_width, program->arena.client_width);
+    null_key_down(Key::P, false);
+    EXPECT_FALSE(null_monitor_change(phone, &placed)) << "paused";
+    null_key_down(Key::R, false);
+    EXPECT_TRUE(null_monitor_change(phone, &placed)) << "back at the first stage's Ready";
+    EXPECT_TRUE(null_window_state().loop_running) << "the answer alone ends nothing";
+}
+
 // How a stage ends, the jingle it plays, and what Enter does next.
 struct EndingCase {
     const char* name;
@@ -194,7 +220,7 @@ TEST_F(GameHandlers, EachEndingPlaysItsSoundAndEnterGoesOn) {
             for (int32_t n = 1; n <= 20; n++) {
                 const int32_t x = g.x + (g.heading == Right ? n : g.heading == Left ? -n : 0);
                 const int32_t y = g.y + (g.heading == Down ? n : g.heading == Up ? -n : 0);
-                if (x >= 0 && x <= a.width && y >= 0 && y <= a.height) a.occupancy[static_cast<size_t>(y) * a.stride + x] = 0;
+                if (x >= 0 && x <= a.width && y >= 0 && y <= a.height) a.occupancy[static_cast<size_t>(y) * a.stride + x] = Free;
             }
         };
         if (c.player_has_room) free_ahead(p);
@@ -261,6 +287,31 @@ TEST_F(GameHandlers, TheWindowsEndTearsEverythingDownWithTheExitCode) {
     }
 }
 
+// A signal to end that came during start-up (before the video started, or while
+// the pictures were scanned) ends the game before its window shows, as closing
+// the window would: exit 0, nothing said, everything given back.
+TEST_F(GameHandlers, TerminationRequestedDuringStartUpEndsTheGameBeforeTheWindowShows) {
+    null_request_termination(true);
+    testing::internal::CaptureStderr();
+    const bool ended = run_program(program.get(), "", "wimbo-dash");
+    const std::string said = testing::internal::GetCapturedStderr();
+    null_request_termination(false);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(program->exit_code, 0);
+    EXPECT_EQ(said, "");
+    const NullWindowState w = null_window_state();
+    EXPECT_FALSE(w.shown || w.loop_running) << "the window never showed";
+    EXPECT_FALSE(w.exists) << "the window is destroyed";
+    EXPECT_EQ(w.presents, 0);
+    EXPECT_TRUE(program->game.ended);
+    EXPECT_FALSE(null_sound_log().open);
+    EXPECT_FALSE(null_platform_started());
+    EXPECT_EQ(program->arena.occupancy, nullptr) << "the arena is given back";
+    // Without the request the same start shows the window.
+    program = std::make_unique<Program>();
+    start();
+}
+
 TEST_F(GameHandlers, JoystickPluggedInWhileTheGameRunsIsFoundWithinASecondAndItsButtonStartsAndPauses) {
     start();
     null_plug_joystick(1, hat_stick);
@@ -286,7 +337,7 @@ TEST_F(GameHandlers, HatTurnsThePlayerOnceUntilItChanges) {
     ASSERT_TRUE(joystick_found());
     null_key_down(Key::Enter, false);
     null_pass_time(50);
-    null_move_joystick(0, with_hat(18000));  // down
+    null_move_joystick(0, with_hat(hat_down));
     null_pass_time(tick_ms);
     EXPECT_EQ(player().pending_turn, Down);
     EXPECT_TRUE(pass_until([&] { return player().heading == Down; }, 200));
@@ -295,13 +346,13 @@ TEST_F(GameHandlers, HatTurnsThePlayerOnceUntilItChanges) {
     EXPECT_TRUE(pass_until([&] { return player().heading == Right; }, 200));
     null_pass_time(300);
     EXPECT_EQ(player().heading, Right);
-    null_move_joystick(0, with_hat(0));  // up: a change
+    null_move_joystick(0, with_hat(hat_up));  // a change
     EXPECT_TRUE(pass_until([&] { return player().heading == Up; }, 200));
 }
 
 TEST_F(GameHandlers, StickHeldAcrossTheStartTurnsOnlyOnceItChanges) {
-    const JoystickCaps hatless = { "Null Stick", 2, 0, 65535, 0, 65535, 0 };
-    const JoystickReading stick_down = { 32767, 65535, 0, hat_centred };
+    const JoystickCaps hatless = { "Null Stick", 2, true, true, false };
+    const JoystickReading stick_down = { 0.0, 1.0, 0, 0 };
     start();
     null_plug_joystick(0, hatless);
     ASSERT_TRUE(joystick_found());
@@ -390,6 +441,27 @@ TEST_F(GameHandlers, ModesThatEndAtOnceReturnTheirExitCode) {
         EXPECT_FALSE(null_window_state().exists);
         EXPECT_FALSE(null_platform_started());
         null_connect_display(monitor);
+    }
+}
+
+TEST_F(GameHandlers, JoystickTestPrintsTheJoystickFoundAsItsNameAndButtons) {
+    struct Case { JoystickCaps caps; const char* line; };
+    const Case cases[] = {
+        { hat_stick, "Null Stick: 4 buttons\n" },
+        { { "Pad without a stick or hat", 0, false, false, false }, "Pad without a stick or hat: 0 buttons\n" },
+        { { "Thirty-one bytes of a name, all", 17, true, false, true }, "Thirty-one bytes of a name, all: 17 buttons\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        null_unplug_all_joysticks();
+        null_plug_joystick(2, c.caps);  // the slots before it are empty
+        program = std::make_unique<Program>();
+        testing::internal::CaptureStdout();
+        const bool ended = run_program(program.get(), "--joystick-test", "wimbo-dash");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(program->exit_code, 0);
+        EXPECT_FALSE(null_joysticks_started()) << "the joystick support is stopped again";
     }
 }
 

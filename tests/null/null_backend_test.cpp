@@ -41,9 +41,9 @@ TEST(NullBackend, OnceImageSoundsForItsLengthALoopUntilStopped) {
 
 TEST(NullBackend, JoystickIsReadOnlyOnceAskedAndNeverAfterItWasPulled) {
     null_unplug_all_joysticks();
-    const JoystickCaps caps = { "Null Pad", 2, 0, 100, 0, 100, 0 };
+    const JoystickCaps caps = { "Null Pad", 2, true, true, false };
     null_plug_joystick(2, caps);
-    null_move_joystick(2, JoystickReading{ 10, 90, 1, hat_centred });
+    null_move_joystick(2, JoystickReading{ -0.8, 0.8, 1, 0 });
     JoystickReading r = {};
     EXPECT_FALSE(joystick_read_position(2, &r)) << "never asked";
     EXPECT_EQ(joystick_device_count(), 3u);
@@ -52,7 +52,7 @@ TEST(NullBackend, JoystickIsReadOnlyOnceAskedAndNeverAfterItWasPulled) {
     ASSERT_TRUE(joystick_capabilities(2, &got));
     EXPECT_STREQ(got.name, "Null Pad");
     ASSERT_TRUE(joystick_read_position(2, &r));
-    EXPECT_EQ(r.x, 10u);
+    EXPECT_EQ(r.x, -0.8);
     EXPECT_EQ(r.buttons, 1u);
     null_unplug_joystick(2);
     EXPECT_FALSE(joystick_read_position(2, &r));

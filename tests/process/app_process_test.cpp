@@ -47,6 +47,31 @@ TEST(AppProcess, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_TRUE(version.err.empty()) << version.err;
 }
 
+// An answer that standard output did not take is a failure with the reason:
+// a full device, or a file that may not grow.
+TEST(AppProcess, HelpAndVersionThatCouldNotBeWrittenFailWithTheReason) {
+    ScratchFolder dir("wimbo-app-test");
+    ASSERT_FALSE(dir.path.empty());
+    const struct {
+        std::string sink, size_limit, reason;
+    } sinks[] = {
+        { "/dev/full", "unlimited", "No space left on device" },
+        { dir.path + "/out.txt", "0", "File too large" },
+    };
+    for (const char* mode : { "--help", "--version" }) {
+        for (const auto& s : sinks) {
+            SCOPED_TRACE(std::string(mode) + " > " + s.sink);
+            ProcessResult r = run_process_writing_to(s.sink, s.size_limit, WIMBO_DASH_PATH, { mode }, no_display);
+            EXPECT_EQ(r.exit_code, 1) << r.err;
+            EXPECT_EQ(r.err, "wimbo-dash: cannot write standard output: " + s.reason + "\n");
+        }
+    }
+    // Modes that write nothing there are not failed by a full standard output.
+    ProcessResult check = run_process_writing_to("/dev/full", "unlimited", WIMBO_DASH_PATH, { "--selftest" }, no_display);
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_EQ(check.err, "");
+}
+
 TEST(AppProcess, GameWithoutADisplayRefusesWithOneLine) {
     // A login session has its runtime folder; without one, libwayland adds a
     // complaint of its own that is no line of the game's.
@@ -86,6 +111,33 @@ TEST(AppProcess, GameWithAnUnreachableDisplayNamesIt) {
         EXPECT_EQ(check.err, "");
     }
     rmdir(runtime);
+}
+
+// Start-up failures that are not the display's say what is wrong and what to do,
+// in one line: too few files left to open (at a limit of 4 the first connection
+// to the display is made and SDL's second one fails; at 3 not even the program's
+// libraries load), a screen too large for any window.
+TEST(AppProcess, LimitsThatStopTheStartAreNamedWithWhatToDo) {
+    VirtualDisplay d;
+    ASSERT_TRUE(start_virtual_display(&d, 1920, 1080)) << "Xvfb is needed for this test";
+    const std::vector<std::string> env = { "DISPLAY=" + d.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR" };
+    const ProcessResult few =
+        run_process("/bin/sh", { "-c", "ulimit -n 4 && exec \"$0\" --stage=5", WIMBO_DASH_PATH }, env);
+    EXPECT_EQ(few.exit_code, 1);
+    EXPECT_EQ(few.err, "wimbo-dash: too many open files: the limit of 4 is too low for the game; raise it "
+                       "(ulimit -n 1024) and start the game again\n");
+    stop_virtual_display(&d);
+
+    // Xvfb takes a screen this wide; the window would be 22449 pixels wide.
+    VirtualDisplay wide;
+    ASSERT_TRUE(start_virtual_display(&wide, 32000, 1080)) << "Xvfb refused a screen 32000 pixels wide";
+    const ProcessResult r = run_process(
+        WIMBO_DASH_PATH, { "--stage=5" }, { "DISPLAY=" + wide.name, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR" });
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "wimbo-dash: the window was refused: the screen is too large: the game's window would be "
+                     "22449 x 994 pixels, more than the 16384 a side a window may have; start the game on a "
+                     "screen of at most 23342 x 23071 pixels\n");
+    stop_virtual_display(&wide);
 }
 
 TEST(AppProcess, SelfCheckPassesWithoutADisplay) {

@@ -1,12 +1,16 @@
 // Golden frames: every screen at two monitor sizes, with and without a picture, as
 // `wimbo-lab shot` draws it, compared pixel for pixel with tests/golden (a difference
-// image on a mismatch). WIMBO_RECORD_GOLDEN=1 records them afresh (tests/README.md).
+// image on a mismatch); the cases are those of tests/golden/screens.txt.
+// WIMBO_RECORD_GOLDEN=1 records them afresh (tests/README.md).
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include "render/bmp_writer.h"
 #include "support/process.h"
@@ -16,49 +20,73 @@ namespace {
 
 const std::string golden_dir = WIMBO_GOLDEN_DIR;
 
+// The cases of tests/golden/screens.txt, which the shell suites read too.
 struct Monitor {
-    const char* size;
-    const char* draw_rng;  // with draw-turns.txt: running at 600 steps, lost, then drawn
-    const char* drawn_steps;
-    const char* win_rng;   // with win-turns.txt: won
-};
-
-const Monitor monitors[] = {
-    { "640x400", "7", "2640", "244" },
-    { "1024x768", "21", "2670", "66" },
+    std::string size;
+    std::string draw_rng, win_rng, drawn_steps;
 };
 
 struct Screen {
-    const char* name;
-    std::vector<std::string> (*options)(const Monitor& m);
+    std::string name;
+    std::vector<std::string> options;  // with the stand-ins of screens.txt
 };
 
-std::vector<std::string> draw_match(const Monitor& m, const char* steps) {
-    return { "--rng", m.draw_rng, "--turns", golden_dir + "/draw-turns.txt", "--steps", steps };
+struct GoldenCases {
+    std::vector<Monitor> monitors;
+    std::vector<Screen> screens;
+};
+
+// The words of one line.
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
 }
 
-const Screen screens[] = {
-    { "ready", [](const Monitor&) { return std::vector<std::string>{ "--ready" }; } },
-    { "running", [](const Monitor& m) { return draw_match(m, "600"); } },
-    { "paused",
-      [](const Monitor& m) {
-          std::vector<std::string> o = draw_match(m, "600");
-          o.push_back("--pause");
-          return o;
-      } },
-    { "won",
-      [](const Monitor& m) {
-          return std::vector<std::string>{ "--rng", m.win_rng, "--turns", golden_dir + "/win-turns.txt", "--steps",
-                                           "5000" };
-      } },
-    { "lost", [](const Monitor& m) { return draw_match(m, "5000"); } },
-    { "drawn",
-      [](const Monitor& m) {
-          std::vector<std::string> o = draw_match(m, m.drawn_steps);
-          o.push_back("--continue");
-          return o;
-      } },
-};
+// False, with what is wrong in *error, when a line is neither a comment nor a case.
+bool read_golden_cases(GoldenCases* cases, std::string* error) {
+    std::ifstream in(golden_dir + "/screens.txt");
+    if (!in) {
+        *error = "no " + golden_dir + "/screens.txt";
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> w = words_of(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        if (w[0] == "monitor" && w.size() == 5) {
+            cases->monitors.push_back({ w[1], w[2], w[3], w[4] });
+        } else if (w[0] == "screen" && w.size() >= 3) {
+            cases->screens.push_back({ w[1], std::vector<std::string>(w.begin() + 2, w.end()) });
+        } else {
+            *error = "not a case: " + line;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The options of a screen on a monitor, its stand-ins replaced.
+std::vector<std::string> options_for(const Screen& s, const Monitor& m) {
+    const std::pair<const char*, std::string> stand_ins[] = {
+        { "{draw_rng}", m.draw_rng },
+        { "{win_rng}", m.win_rng },
+        { "{drawn_steps}", m.drawn_steps },
+        { "{draw_turns}", golden_dir + "/draw-turns.txt" },
+        { "{win_turns}", golden_dir + "/win-turns.txt" },
+    };
+    std::vector<std::string> options;
+    for (const std::string& o : s.options) {
+        std::string word = o;
+        for (const auto& [from, to] : stand_ins) {
+            const std::string f = from;
+            for (size_t at = word.find(f); at != std::string::npos; at = word.find(f, at + to.size()))
+                word.replace(at, f.size(), to);
+        }
+        options.push_back(word);
+    }
+    return options;
+}
 
 // Differing pixels white on the frame darkened to a quarter, so they stand out
 // where they lie in the layout.
@@ -75,18 +103,21 @@ bool recording() {
 }
 
 TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
+    GoldenCases cases;
+    std::string error;
+    ASSERT_TRUE(read_golden_cases(&cases, &error)) << error;
     int32_t compared = 0;
-    for (const Monitor& m : monitors) {
-        for (const Screen& s : screens) {
+    for (const Monitor& m : cases.monitors) {
+        for (const Screen& s : cases.screens) {
             for (bool picture : { false, true }) {
-                const std::string name = std::string(s.name) + "-" + m.size + (picture ? "-picture" : "");
+                const std::string name = s.name + "-" + m.size + (picture ? "-picture" : "");
                 SCOPED_TRACE(name);
                 // Suites of other checkouts may draw the same frames at the same
                 // time into the same folder: a name of this process's own.
                 const std::string own = name + "-" + std::to_string(static_cast<long>(getpid()));
                 const std::string shot = testing::TempDir() + "golden-" + own + ".bmp";
                 std::vector<std::string> args = { "shot", "--monitor", m.size, "--stage", "1", "--out", shot };
-                for (const std::string& o : s.options(m)) args.push_back(o);
+                for (const std::string& o : options_for(s, m)) args.push_back(o);
                 if (picture) {
                     args.push_back("--images");
                     args.push_back(golden_dir + "/pictures");
@@ -129,11 +160,14 @@ TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
 // nothing would pass unseen.
 TEST(GoldenFrames, TheGoldenScreensAreAllDifferent) {
     if (recording()) GTEST_SKIP() << "recording";
+    GoldenCases cases;
+    std::string error;
+    ASSERT_TRUE(read_golden_cases(&cases, &error)) << error;
     std::vector<std::string> seen;
-    for (const Monitor& m : monitors) {
-        for (const Screen& s : screens) {
+    for (const Monitor& m : cases.monitors) {
+        for (const Screen& s : cases.screens) {
             for (bool picture : { false, true }) {
-                const std::string name = std::string(s.name) + "-" + m.size + (picture ? "-picture" : "");
+                const std::string name = s.name + "-" + m.size + (picture ? "-picture" : "");
                 const ProcessResult unzipped = run_process("/bin/gzip", { "-dc", golden_dir + "/" + name + ".bmp.gz" });
                 ASSERT_EQ(unzipped.exit_code, 0) << name;
                 for (const std::string& other : seen) ASSERT_NE(other, unzipped.out) << name;

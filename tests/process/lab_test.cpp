@@ -413,6 +413,49 @@ TEST(Lab, OutputFilesAreReplacedWholeOrLeftAsTheyWere) {
     }
 }
 
+// Every answer on standard output is checked to its last byte, the final flush and
+// close included: a full device, a file that may grow no further (at once, or half
+// way through a trace) give one line with the reason and exit 1, never a silent 0.
+TEST(Lab, AnswersThatStandardOutputDidNotTakeFailWithTheReason) {
+    ScratchFolder dir("wimbo-lab-test");
+    ASSERT_FALSE(dir.path.empty());
+    const std::string file = dir.path + "/out.txt";
+    const std::vector<std::string> trace = { "sim", "--monitor", "1920x1080", "--stage", "5", "--steps", "5000" };
+    const std::vector<std::vector<std::string>> commands = {
+        trace,
+        { "sim", "--monitor", "1366x768", "--stage", "3", "--steps", "3000", "--summary" },
+        { "soak", "--matches", "2", "--seed", "7" },
+        { "--help" },
+        { "--version" },
+    };
+    const struct {
+        std::string sink, size_limit, reason;
+    } sinks[] = {
+        { "/dev/full", "unlimited", "No space left on device" },
+        { file, "0", "File too large" },
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args.back() : ""));
+        // Where the output has room, the same command succeeds.
+        ProcessResult good = run_process_writing_to(file, "unlimited", WIMBO_LAB_PATH, args);
+        EXPECT_EQ(good.exit_code, 0) << good.err;
+        EXPECT_GT(std::filesystem::file_size(file), 0u);
+        for (const auto& s : sinks) {
+            ProcessResult r = run_process_writing_to(s.sink, s.size_limit, WIMBO_LAB_PATH, args, {});
+            EXPECT_EQ(r.exit_code, 1) << s.sink << ": " << r.err;
+            EXPECT_EQ(r.err, "wimbo-lab: cannot write standard output: " + s.reason + "\n") << s.sink;
+        }
+    }
+    // A trace cut half way by a small filesystem: the part written, then the failure.
+    const std::string whole = run_process(WIMBO_LAB_PATH, trace).out;
+    ProcessResult cut = run_process_writing_to(file, "20", WIMBO_LAB_PATH, trace);
+    EXPECT_EQ(cut.exit_code, 1) << cut.err;
+    EXPECT_EQ(cut.err, "wimbo-lab: cannot write standard output: File too large\n");
+    const std::string written = read_bytes(file);
+    EXPECT_EQ(written.size(), 20u * 512);
+    EXPECT_EQ(whole.compare(0, written.size(), written), 0) << "the part written is not the trace's start";
+}
+
 // `wimbo-lab soak`: a clean run, its option errors, its counts, a fraction of a minute.
 TEST(SoakCommand, ShortSoakRunsCleanAndReportsItsFigures) {
     ProcessResult r = run_process(WIMBO_LAB_PATH, { "soak", "--seconds", "20" }, {}, 120.0);

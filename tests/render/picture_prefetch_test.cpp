@@ -1,6 +1,7 @@
-// Stage pictures decoded ahead on the worker: every stage start shows the same
-// backdrop, word for word, as composing on the spot, whether the prefetched
-// backdrop is ready, on its way, for another stage or never asked for.
+// Stage pictures searched for ahead on the worker: every stage start shows the
+// same backdrop, word for word, as composing on the spot, whether the worker's
+// search is over, on its way, for another stage or never asked for; and the
+// worker spends no more on failing pictures than the stage start would.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -25,7 +26,13 @@ std::vector<uint32_t> gradient(int w, int h, uint32_t salt) {
     return p;
 }
 
-// One arena seen twice: composed on the spot, and through the prefetch.
+std::vector<uint8_t> truncated_jpeg(uint32_t salt) {
+    std::vector<uint8_t> broken = encode_jpeg(gradient(300, 200, salt), 300, 200, JpegKind::Baseline, 90);
+    broken.resize(scan_data_offset(broken) + 3);  // catalogued, but does not decode
+    return broken;
+}
+
+// One arena seen twice: composed on the spot, and with the worker searching ahead.
 struct Side {
     std::vector<uint32_t> image;
     Scenery scenery{};
@@ -46,67 +53,74 @@ protected:
         ASSERT_TRUE(size_arena(&arena, 858, 600));
     }
     void TearDown() override {
+        release_stage_pictures(&spot.scenery);
+        release_stage_pictures(&ahead.scenery);
         stop_picture_prefetch(&prefetch);
-        release_pictures(&spot.scenery);
-        release_pictures(&ahead.scenery);
         free_arena(&arena);
     }
     void put(const char* name, const std::vector<uint8_t>& bytes) {
         files.push_back(folder + "/" + name);
         ASSERT_TRUE(write_bytes(files.back(), bytes));
     }
-    void open_sides() {
+    // Both sides scanned, with budget as each stage start's (0: the game's); the
+    // worker searches ahead for the stage after `stage`.
+    void open_sides(int32_t stage = 0, uint64_t budget = 0) {
         for (Side* s : { &spot, &ahead }) {
             s->image.assign(size_t(arena.height + 1) * arena.stride, 0x00123456u);
             s->scenery.image.pixels = s->image.data();
-            scan_pictures(&s->scenery.catalogue, folder.c_str());
+            scan_stage_pictures(&s->scenery, folder.c_str());
+            s->scenery.pictures.work_budget = budget;
         }
-        ASSERT_TRUE(start_picture_prefetch(&prefetch, arena, &ahead.scenery.catalogue));
+        start_searching_ahead(arena, &ahead.scenery, &prefetch, stage);
+        ASSERT_EQ(ahead.scenery.pictures.prefetch, &prefetch);
     }
     // A stage reset on both sides, trails and all wiped first.
     void start_stage(int32_t stage) {
-        for (Side* s : { &spot, &ahead }) std::fill(s->image.begin(), s->image.end(), 0x00654321u);
-        compose_stage_picture(arena, &spot.scenery, stage);
-        paint_backdrop(arena, &spot.scenery);
-        compose_stage_picture_prefetched(arena, &ahead.scenery, &prefetch, stage);
-        paint_backdrop(arena, &ahead.scenery);
-    }
-    void expect_same(int32_t stage) {
-        EXPECT_EQ(ahead.scenery.catalogue.picture_choice, spot.scenery.catalogue.picture_choice) << "stage " << stage;
-        EXPECT_TRUE(ahead.image == spot.image) << "arena image differs at stage " << stage;
-        ASSERT_EQ(ahead.scenery.backdrop.pixels != nullptr, spot.scenery.backdrop.pixels != nullptr) << "stage " << stage;
-        if (spot.scenery.backdrop.pixels) {
-            const size_t bytes = spot.image.size() * sizeof(uint32_t);
-            EXPECT_EQ(memcmp(ahead.scenery.backdrop.pixels, spot.scenery.backdrop.pixels, bytes), 0)
-                << "saved backdrop differs at stage " << stage;
+        for (Side* s : { &spot, &ahead }) {
+            std::fill(s->image.begin(), s->image.end(), 0x00654321u);
+            lay_out_backdrop(arena, &s->scenery, stage);
         }
     }
-    // Waits until the worker is idle, the prefetched backdrop made.
+    void expect_same(int32_t stage) {
+        const StagePictures& a = ahead.scenery.pictures;
+        const StagePictures& s = spot.scenery.pictures;
+        EXPECT_EQ(a.picture_choice, s.picture_choice) << "stage " << stage;
+        EXPECT_EQ(a.untried, s.untried) << "stage " << stage;
+        EXPECT_EQ(a.shown, s.shown) << "stage " << stage;
+        EXPECT_TRUE(ahead.image == spot.image) << "arena image differs at stage " << stage;
+        ASSERT_EQ(a.backdrop.pixels != nullptr, s.backdrop.pixels != nullptr) << "stage " << stage;
+        if (s.backdrop.pixels) {
+            const size_t bytes = spot.image.size() * sizeof(uint32_t);
+            EXPECT_EQ(memcmp(a.backdrop.pixels, s.backdrop.pixels, bytes), 0) << "saved backdrop differs at stage " << stage;
+        }
+    }
+    // Waits until the worker is idle, its search over.
     void settle() {
         std::unique_lock<std::mutex> hold(prefetch.lock);
-        prefetch.done.wait(hold, [this] { return prefetch.wanted == 0 && prefetch.working == 0; });
+        prefetch.done.wait(hold, [this] { return !prefetch.is_asked && !prefetch.is_working; });
+    }
+    uint64_t worker_attempts() {
+        std::lock_guard<std::mutex> hold(prefetch.lock);
+        return prefetch.attempts;
     }
 };
 
 TEST_F(PicturePrefetchTest, EveryStageStartShowsWhatComposingOnTheSpotShows) {
     put("a.jpg", encode_jpeg(gradient(300, 200, 1), 300, 200, JpegKind::Baseline, 90));
-    std::vector<uint8_t> broken = encode_jpeg(gradient(300, 200, 2), 300, 200, JpegKind::Baseline, 90);
-    broken.resize(scan_data_offset(broken) + 3);  // catalogued, but does not decode
-    put("b.jpg", broken);
+    put("b.jpg", truncated_jpeg(2));
     put("c.jpg", encode_jpeg(gradient(120, 260, 3), 120, 260, JpegKind::Progressive, 80));
     put("d.jpg", encode_jpeg(gradient(90, 90, 4), 90, 90, JpegKind::Gray, 95));
     open_sides();
-    ASSERT_EQ(ahead.scenery.catalogue.picture_count, 4u);
+    ASSERT_EQ(ahead.scenery.pictures.catalogue.picture_count, 4u);
 
     enum Wait { Settled, Racing };
     struct Start {
         int32_t stage;
-        Wait wait;  // whether the worker finished the next stage's backdrop before this start
+        Wait wait;  // whether the worker finished the next stage's search before this start
     };
     // Advances through every picture (the broken second falls back to the first),
-    // a replay, a restart to stage 1 with the third picture prefetched for it,
-    // that backdrop kept for a later stage 7, and stage starts that come while
-    // the worker is still at it.
+    // a replay, a restart to stage 1, stages of the same picture, and stage
+    // starts that come while the worker is still at it.
     const Start starts[] = { { 1, Settled }, { 2, Settled }, { 3, Settled }, { 4, Settled }, { 4, Settled },
                              { 5, Settled }, { 6, Settled }, { 1, Settled }, { 4, Settled }, { 7, Settled },
                              { 8, Settled }, { 9, Settled }, { 10, Racing }, { 13, Settled }, { 1, Settled },
@@ -115,62 +129,72 @@ TEST_F(PicturePrefetchTest, EveryStageStartShowsWhatComposingOnTheSpotShows) {
         if (s.wait == Settled) settle();
         start_stage(s.stage);
         expect_same(s.stage);
-        prefetch_next_stage_picture(&prefetch, s.stage);
     }
 }
 
 TEST_F(PicturePrefetchTest, WithEveryPictureBrokenThePaperStaysPlain) {
-    std::vector<uint8_t> broken = encode_jpeg(gradient(64, 64, 5), 64, 64, JpegKind::Baseline, 90);
-    broken.resize(scan_data_offset(broken) + 3);
-    put("a.jpg", broken);
-    put("b.jpg", broken);
+    put("a.jpg", truncated_jpeg(5));
+    put("b.jpg", truncated_jpeg(6));
     open_sides();
     for (int32_t stage : { 1, 4, 5, 1 }) {
         settle();
         start_stage(stage);
         expect_same(stage);
-        EXPECT_EQ(ahead.scenery.backdrop.pixels, nullptr);
-        prefetch_next_stage_picture(&prefetch, stage);
+        EXPECT_EQ(ahead.scenery.pictures.backdrop.pixels, nullptr);
     }
 }
 
-// The game's stage start: the prefetch's compose, then the stage reset's own
-// (lay_out_backdrop). Together they decode one picture at most; the worker goes
-// on down the catalogue meanwhile, and the next start takes what it found.
-TEST_F(PicturePrefetchTest, AStageStartDecodesOnePictureAndTheWorkerGoesOn) {
-    std::vector<uint8_t> broken = encode_jpeg(gradient(300, 200, 10), 300, 200, JpegKind::Baseline, 90);
-    broken.resize(scan_data_offset(broken) + 3);
+// A folder of failing pictures costs the worker no more than it costs the stage
+// starts: each search ahead spends one stage start's budget, and once it is
+// over the worker rests until the next stage start asks for another, however
+// long the game waits at Ready. With the budget spent the search goes on at the next start, which
+// takes the worker's outcome, so both sides stay in step.
+TEST_F(PicturePrefetchTest, TheWorkerSpendsOneStageStartsBudgetAndRests) {
     put("a.jpg", encode_jpeg(gradient(300, 200, 11), 300, 200, JpegKind::Baseline, 90));
-    for (const char* name : { "b.jpg", "c.jpg", "d.jpg" }) put(name, broken);
-    open_sides();
-    PictureCatalogue& catalogue = ahead.scenery.catalogue;
-    compose_stage_picture_prefetched(arena, &ahead.scenery, &prefetch, 10);
-    lay_out_backdrop(arena, &ahead.scenery, 10);
-    EXPECT_EQ(catalogue.picture_untried, 3u) << "d alone is tried";
-    EXPECT_EQ(ahead.scenery.backdrop.pixels, nullptr);
-    prefetch_next_stage_picture(&prefetch, 10);  // stage 11 has the same choice, its search not over
+    for (int i = 0; i < 11; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "b%02d.jpg", i);
+        put(name, truncated_jpeg(20 + uint32_t(i)));
+    }
+    const uint64_t per_start = 4;  // each truncated file costs the least an attempt counts
+    open_sides(30, per_start * picture_attempt_least_cost);
+    ASSERT_EQ(spot.scenery.pictures.catalogue.picture_count, 12u);
+    settle();  // stage 31's search (the first of choice 11), made before it starts
+    EXPECT_EQ(worker_attempts(), per_start);
+    // Choice 11 reaches a at its third start; choice 12 has one more broken
+    // file above the ten, spends its first start on four of them (plain paper),
+    // and comes down to a again at its third.
+    const struct {
+        int32_t stage;
+        uint64_t untried;  // after the start
+        uint64_t shown;
+    } starts[] = { { 31, 7, 0 }, { 32, 3, 0 }, { 33, 0, 1 }, { 34, 8, 0 }, { 35, 4, 0 }, { 36, 0, 1 } };
+    uint64_t spot_attempts = 0;
+    for (const auto& s : starts) {
+        settle();
+        start_stage(s.stage);
+        expect_same(s.stage);
+        EXPECT_EQ(spot.scenery.pictures.untried, s.untried) << "stage " << s.stage;
+        EXPECT_EQ(spot.scenery.pictures.shown, s.shown) << "stage " << s.stage;
+        EXPECT_EQ(ahead.scenery.pictures.attempts, 0u) << "the worker did stage " << s.stage << "'s search";
+        EXPECT_LE(spot.scenery.pictures.attempts - spot_attempts, per_start) << "stage " << s.stage;
+        spot_attempts = spot.scenery.pictures.attempts;
+    }
     settle();
-    compose_stage_picture_prefetched(arena, &ahead.scenery, &prefetch, 11);
-    lay_out_backdrop(arena, &ahead.scenery, 11);
-    EXPECT_EQ(catalogue.picture_untried, 0u);
-    EXPECT_EQ(catalogue.picture_shown, 1u) << "a, found by the worker";
-    // The same as composing a on the spot.
-    compose_stage_picture(arena, &spot.scenery, 1);
-    paint_backdrop(arena, &spot.scenery);
-    EXPECT_TRUE(ahead.image == spot.image);
+    // Every search the stage starts needed and no other (the stage after the
+    // last has the same choice, its search over: nothing is asked).
+    EXPECT_EQ(worker_attempts(), spot.scenery.pictures.attempts);
 }
 
 TEST_F(PicturePrefetchTest, StopsWhileWorkingAndAgainAndWithoutAStart) {
     put("a.jpg", encode_jpeg(gradient(400, 300, 6), 400, 300, JpegKind::Baseline, 90));
     put("b.jpg", encode_jpeg(gradient(400, 300, 7), 400, 300, JpegKind::Baseline, 90));
-    open_sides();
-    start_stage(1);
-    prefetch_next_stage_picture(&prefetch, 3);  // the worker is on the second picture
+    open_sides(3);  // the worker is on the second picture
     stop_picture_prefetch(&prefetch);
     EXPECT_FALSE(prefetch.running);
     EXPECT_EQ(prefetch.pixels, nullptr);
     stop_picture_prefetch(&prefetch);
-    // A stopped prefetch composes on the spot.
+    // A stopped prefetch: every stage start searches on the spot.
     start_stage(4);
     expect_same(4);
     PicturePrefetch never{};
@@ -209,14 +233,14 @@ TEST_F(PicturePrefetchTest, AThreadRefusedLeavesItOffAndEndsNothing) {
     put("a.jpg", encode_jpeg(gradient(400, 300, 8), 400, 300, JpegKind::Baseline, 90));
     put("b.jpg", encode_jpeg(gradient(400, 300, 9), 400, 300, JpegKind::Baseline, 90));
     Scenery listed{};
-    scan_pictures(&listed.catalogue, folder.c_str());
+    scan_stage_pictures(&listed, folder.c_str());
     // NOTE: in a process started afresh: a forked one keeps the stacks that
     // other tests' threads left behind, and a new thread takes one of those
     // without asking for address space.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(start_with_no_room_for_a_thread(arena, listed.catalogue), testing::ExitedWithCode(0), "")
+    EXPECT_EXIT(start_with_no_room_for_a_thread(arena, listed.pictures.catalogue), testing::ExitedWithCode(0), "")
         << "1: a thread started anyway (limit too loose), 2: memory kept, 3: no limit";
-    release_pictures(&listed);
+    release_stage_pictures(&listed);
     // The game's side: the stages still show their pictures, composed on the spot.
     open_sides();
     start_stage(1);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "app/match_effects.h"
 #include "lab/lab_match.h"
 #include "render/goat_figure.h"
 #include "render/screen_damage.h"
@@ -57,7 +58,7 @@ TEST(GoatFigureBox, HoldsEveryPixelTheFigureFills) {
         EXPECT_LE(box.right - seen.right, 1) << "heading " << c.heading;
         EXPECT_LE(box.bottom - seen.bottom, 1) << "heading " << c.heading;
     }
-    const Rect none = goat_figure_box(10, 10, 7);
+    const Rect none = goat_figure_box(10, 10, static_cast<Heading>(7));
     EXPECT_TRUE(none.left >= none.right || none.top >= none.bottom);
 }
 
@@ -133,7 +134,7 @@ protected:
         ASSERT_TRUE(write_bytes(folder + "/b.jpg", encode_jpeg(gradient(40, 70, 7), 40, 70, JpegKind::Baseline, 90)));
     }
     void TearDown() override {
-        release_pictures(&scenery);
+        release_stage_pictures(&scenery);
         free_screen_buffer(&part);
         free_screen_buffer(&whole);
         end_lab_match(&lab);
@@ -154,17 +155,8 @@ protected:
         return uint32_t(random_state >> 32);
     }
 
-    // What the game does after each match operation: the trails the steps
-    // marked are repainted, a stage reset lays out the backdrop and is painted whole.
-    void apply_events() {
-        damage_trail_marks(&damage, &lab.events.trails);
-        if (lab.events.stage_reset) {
-            lay_out_backdrop(lab.arena, &scenery, lab.match.stage);
-            damage_layout(&damage);
-        }
-        lab.events.stage_reset = false;
-        lab.events.sound_changed = false;
-    }
+    // What the game does after each match operation.
+    void apply_events() { apply_match_events(lab.arena, lab.match, &lab.events, &scenery, &damage); }
 
     void start(int32_t monitor_w, int32_t monitor_h, int32_t stage) {
         SimOptions o{};
@@ -180,8 +172,8 @@ protected:
         image.assign(size_t(probe.height + 1) * probe.stride, 0);
         free_arena(&probe);
         scenery.image.pixels = image.data();
-        scan_pictures(&scenery.catalogue, folder.c_str());
-        ASSERT_EQ(scenery.catalogue.picture_count, 2u);
+        scan_stage_pictures(&scenery, folder.c_str());
+        ASSERT_EQ(scenery.pictures.catalogue.picture_count, 2u);
         ASSERT_TRUE(start_lab_match(o, &scenery, &lab, stderr));
         ASSERT_EQ(lab.match.state, Ready);
         ASSERT_TRUE(create_screen_buffer(&part, lab.arena));
@@ -195,17 +187,17 @@ protected:
         Match& m = lab.match;
         const Goat& p = m.goats[player_goat];
         const uint32_t r = next_random();
-        if ((r & 31) == 0) queue_turn(m, int32_t(r >> 8) % 4);
+        if ((r & 31) == 0) queue_turn(m, static_cast<Heading>(int32_t(r >> 8) % 4));
         if (!is_inner_lattice_point(a, p.x, p.y)) return;
         if ((r >> 5 & 7) == 0) {
             const Goat& e = m.goats[enemy_goat];
-            const int32_t toward = perpendicular(p.heading, Right) ? (e.x >= p.x ? Right : Left)
+            const Heading toward = perpendicular(p.heading, Right) ? (e.x >= p.x ? Right : Left)
                                                                    : (e.y >= p.y ? Down : Up);
             if (free_run(a, p.x, p.y, toward, 10) >= 10) queue_turn(m, toward);
             return;
         }
         if (free_run(a, p.x, p.y, p.heading, 10) >= 10) return;
-        const int32_t right = right_turn(p.heading), left = left_turn(p.heading);
+        const Heading right = right_turn(p.heading), left = left_turn(p.heading);
         queue_turn(m, free_run(a, p.x, p.y, right, 10000) >= free_run(a, p.x, p.y, left, 10000) ? right : left);
     }
 
@@ -240,7 +232,7 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
     Canvas scaled(a.client_width * 3 / 4 + 31, a.client_height * 2 / 3, never_drawn);
     Canvas* client = &exact;
     bool seen[6] = {};
-    uint64_t pictures_seen = 0, last_choice = scenery.catalogue.picture_choice;
+    uint64_t pictures_seen = 0, last_choice = scenery.pictures.picture_choice;
     int32_t steps = 0, paints = 0, switches = 0, exposes = 0;
     while (steps < 12000 || !(seen[Ready] && seen[Running] && seen[Paused] && seen[Won] && seen[Lost] && seen[Drawn])) {
         ASSERT_LT(steps, 400000) << "some state never came up";
@@ -277,8 +269,8 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
             damage_client(&damage);
             exposes++;
         }
-        if (scenery.catalogue.picture_choice != last_choice) {
-            last_choice = scenery.catalogue.picture_choice;
+        if (scenery.pictures.picture_choice != last_choice) {
+            last_choice = scenery.pictures.picture_choice;
             pictures_seen++;
         }
         apply_events();  // as after the game's tick, before its paint
@@ -287,7 +279,7 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
                      PixelView{ client->pixels.data(), client->width, client->height, client->width }, &shown);
         paints++;
         ASSERT_GE(shown.count, 0);
-        ASSERT_LE(shown.count, damage_capacity);
+        ASSERT_LE(shown.count, client_rects_capacity);
         expect_same_frames(*client, paints);
         if (m.state <= Drawn) seen[m.state] = true;
     }
@@ -296,6 +288,67 @@ TEST_F(PartialPaints, EveryPaintEqualsAWholeOne) {
     EXPECT_GT(pictures_seen, 0u) << "no stage brought another picture";
     printf("%d steps, %d paints, %d size switches, %d exposes, %llu picture changes\n", steps, paints, switches,
            exposes, static_cast<unsigned long long>(pictures_seen));
+}
+
+// A client of more pixels than a paint presents (here 3.6 times the budget,
+// scaled up from the layout) gets them over a few paints, a run of bands each,
+// while the match runs on: no paint presents much beyond the budget, every band
+// comes in turn, and once nothing is owed the client equals a whole paint.
+TEST_F(PartialPaints, AHugeClientIsPresentedInBandsOverSeveralPaints) {
+    start(1366, 768, 1);
+    const Arena& a = lab.arena;
+    Canvas huge(3001, 2500, never_drawn);
+    ASSERT_GT(int64_t(huge.width) * huge.height, 3 * present_budget_pixels);
+    const PixelView view = { huge.pixels.data(), huge.width, huge.height, huge.width };
+    const int64_t band_pixels = int64_t((huge.height + owed_band_count - 1) / owed_band_count) * huge.width;
+    auto presented = [](const ClientRects& shown) {
+        int64_t pixels = 0;
+        for (int32_t i = 0; i < shown.count; i++)
+            pixels += int64_t(shown.rects[i].right - shown.rects[i].left) * (shown.rects[i].bottom - shown.rects[i].top);
+        return pixels;
+    };
+    // Until the last band is presented, what was never presented is still unpainted.
+    ClientRects shown;
+    int32_t paints = 0;
+    do {
+        paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);
+        paints++;
+        ASSERT_LE(presented(shown), present_budget_pixels + band_pixels) << "paint " << paints;
+        ASSERT_LT(paints, 100) << "the bands never ended";
+    } while (client_owed(damage));
+    EXPECT_GE(paints, 4);
+    expect_same_frames(huge, paints);
+
+    // Running, with a stage restart now and then (the whole layout again, owed in
+    // bands) and a whole repaint (exposed): every paint stays within the budget,
+    // and the client catches up with the match once the steps stop.
+    start_or_resume();
+    for (int32_t tick = 0; tick < 400; tick++) {
+        if (lab.match.state == Running) {
+            steer();
+            step();
+        } else {
+            start_or_resume();
+        }
+        if (tick % 97 == 0) {
+            restart_run(lab.arena, lab.match, &lab.events);
+            start_or_resume();
+        }
+        if (tick % 131 == 0) {
+            std::fill(huge.pixels.begin(), huge.pixels.end(), 0x00ABCDEFu);
+            damage_client(&damage);
+        }
+        apply_events();
+        paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);
+        ASSERT_LE(shown.count, client_rects_capacity);
+        ASSERT_LE(presented(shown), 2 * present_budget_pixels + band_pixels) << "tick " << tick;
+    }
+    for (paints = 0; client_owed(damage); paints++) {
+        ASSERT_LT(paints, 300) << "the bands never ended";
+        paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);
+    }
+    paint_damage(&damage, a, lab.match, scenery, &part, view, &shown);
+    expect_same_frames(huge, paints);
 }
 
 TEST_F(PartialPaints, RunningPaintsPresentOnlyALittle) {

@@ -2,6 +2,7 @@
 // blending of a picture in the arena, the choice by stage with its fallbacks,
 // and the saved backdrop.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -9,8 +10,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "platform/jpeg.h"
 #include "render/scenery.h"
+#include "render/stage_backdrop.h"
 #include "render/stage_pictures.h"
+#include "support/jpeg_bombs.h"
 #include "support/jpeg_fixtures.h"
 #include "support/scratch_folder.h"
 
@@ -32,14 +36,14 @@ protected:
         scenery.image.pixels = image.data();
     }
     void TearDown() override {
-        release_pictures(&scenery);
+        release_stage_pictures(&scenery);
     }
     void put(const std::string& name, const std::vector<uint8_t>& bytes) {
         ASSERT_TRUE(write_bytes(folder + "/" + name, bytes));
     }
     std::vector<std::string> names() const {
         std::vector<std::string> list;
-        for (uint64_t i = 0; i < scenery.catalogue.picture_count; i++) list.push_back(scenery.catalogue.picture_names[i]);
+        for (uint64_t i = 0; i < scenery.pictures.catalogue.picture_count; i++) list.push_back(scenery.pictures.catalogue.picture_names[i]);
         return list;
     }
     uint32_t pixel(int32_t x, int32_t y) const { return image[static_cast<size_t>(cell_index(arena, x, y))]; }
@@ -77,12 +81,12 @@ TEST_F(PicturesStage, ScanKeepsJpegFilesOnlyInCaseInsensitiveOrder) {
     ASSERT_EQ(symlink((folder + "/gone.jpg").c_str(), (folder + "/dangling.jpg").c_str()), 0);
     ASSERT_EQ(symlink((folder + "/photos.jpg").c_str(), (folder + "/dir-link.jpg").c_str()), 0);
 
-    scan_pictures(&scenery.catalogue, folder.c_str());
+    scan_stage_pictures(&scenery, folder.c_str());
     const std::vector<std::string> expect = { ".jpeg", "A.jpg", "a.jpg", "b.jpg", "c.JPEG", "d.Jpeg",
                                               "img10.jpg", "img2.jpg", "link.jpg", "_u.jpg" };
     EXPECT_EQ(names(), expect);
-    EXPECT_EQ(std::string(scenery.catalogue.pictures_folder), folder + "/");
-    EXPECT_EQ(scenery.catalogue.picture_choice, 0u);
+    EXPECT_EQ(std::string(scenery.pictures.catalogue.pictures_folder), folder + "/");
+    EXPECT_EQ(scenery.pictures.picture_choice, 0u);
 }
 
 // Stage 1 shows the first: the apple, whose upper case A-umlaut comes before O-umlaut.
@@ -90,7 +94,7 @@ TEST_F(PicturesStage, ScanOrdersNamesBeyondAsciiAsWindowsDoes) {
     const std::vector<uint8_t> good = solid_jpeg(black, 8, 8);
     ASSERT_FALSE(good.empty());
     for (const char* name : { "\xC3\x96l.jpg", "\xFF.jpg", "\xC3\xA4pfel.jpg", "Zebra.jpg" }) put(name, good);
-    scan_pictures(&scenery.catalogue, folder.c_str());
+    scan_stage_pictures(&scenery, folder.c_str());
     const std::vector<std::string> expect = { "Zebra.jpg", "\xC3\xA4pfel.jpg", "\xC3\x96l.jpg", "\xFF.jpg" };
     EXPECT_EQ(names(), expect);
 }
@@ -104,19 +108,60 @@ std::string numbered_name(int i) {
 TEST_F(PicturesStage, ScanGrowsPastEveryCapacityStep) {
     const std::vector<uint8_t> good = solid_jpeg(white, 8, 8);
     for (int i = 39; i >= 0; i--) put(numbered_name(i), good);
-    scan_pictures(&scenery.catalogue, (folder + "/").c_str());
-    ASSERT_EQ(scenery.catalogue.picture_count, 40u);
+    scan_stage_pictures(&scenery, (folder + "/").c_str());
+    ASSERT_EQ(scenery.pictures.catalogue.picture_count, 40u);
     for (int i = 0; i < 40; i++) EXPECT_EQ(names()[static_cast<size_t>(i)], numbered_name(i));
 }
 
+// A picture whose header carries `kilobytes` of comments.
+std::vector<uint8_t> with_metadata(uint32_t colour, int kilobytes) {
+    std::vector<uint8_t> j = solid_jpeg(colour, 64, 64);
+    std::vector<uint8_t> comment = { 0xFF, 0xFE, 0x04, 0x02 };  // 1024 bytes of comment and the length
+    comment.resize(4 + 1024, 'x');
+    for (int i = 0; i < kilobytes; i++) j.insert(j.begin() + 2, comment.begin(), comment.end());
+    return j;
+}
+
+// The probes stop once they have read the scan's budget; the files later in
+// name order are left out, whatever order the folder lists them in.
+TEST_F(PicturesStage, ScanProbesInNameOrderUntilItsBudgetIsRead) {
+    for (const char* name : { "e.jpg", "d.jpg", "c.jpg", "b.jpg", "a.jpg" }) put(name, with_metadata(black, 300));
+    const uint64_t budget = 700 * 1024;
+    scan_pictures(&scenery.pictures.catalogue, folder.c_str(), budget);
+    const std::vector<std::string> expect = { "a.jpg", "b.jpg", "c.jpg" };
+    EXPECT_EQ(names(), expect);
+    EXPECT_GE(scenery.pictures.catalogue.scan_bytes, budget);
+    EXPECT_LT(scenery.pictures.catalogue.scan_bytes, budget + 400 * 1024);
+    scan_pictures(&scenery.pictures.catalogue, folder.c_str());
+    EXPECT_EQ(scenery.pictures.catalogue.picture_count, 5u);
+}
+
+// Files of the start marker and a hole of 20 GB (nothing written) are refused
+// at their third byte: one small read each.
+TEST_F(PicturesStage, SparseFilesCostTheScanOneSmallReadEach) {
+    for (int i = 0; i < 200; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "/s%03d.jpg", i);
+        FILE* f = fopen((folder + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fwrite("\xFF\xD8", 1, 2, f), 2u);
+        ASSERT_EQ(ftruncate(fileno(f), off_t(20) << 30), 0);
+        fclose(f);
+    }
+    put("z.jpg", solid_jpeg(black, 64, 64));
+    scan_stage_pictures(&scenery, folder.c_str());
+    EXPECT_EQ(names(), std::vector<std::string>{ "z.jpg" });
+    EXPECT_LE(scenery.pictures.catalogue.scan_bytes, 201 * picture_probe_least_cost);
+}
+
 TEST_F(PicturesStage, MissingFolderGivesAnEmptyCatalogueAndPlainPaper) {
-    scan_pictures(&scenery.catalogue, (folder + "/no-such-folder").c_str());
-    EXPECT_EQ(scenery.catalogue.picture_count, 0u);
-    EXPECT_EQ(scenery.catalogue.picture_names, nullptr);
+    scan_stage_pictures(&scenery, (folder + "/no-such-folder").c_str());
+    EXPECT_EQ(scenery.pictures.catalogue.picture_count, 0u);
+    EXPECT_EQ(scenery.pictures.catalogue.picture_names, nullptr);
     compose_stage_picture(arena, &scenery, 1);
     paint_backdrop(arena, &scenery);
     EXPECT_TRUE(shows_plain_paper());
-    EXPECT_EQ(scenery.backdrop.pixels, nullptr);
+    EXPECT_EQ(scenery.pictures.backdrop.pixels, nullptr);
 }
 
 struct PlacementCase {
@@ -169,8 +214,8 @@ class PicturesBlend : public PicturesStage, public testing::WithParamInterface<B
 TEST_P(PicturesBlend, RectangleHoldsTheBlendedPictureAndNothingElseChanges) {
     const BlendCase& c = GetParam();
     put("only.jpg", solid_jpeg(c.colour, c.pw, c.ph));
-    scan_pictures(&scenery.catalogue, folder.c_str());
-    ASSERT_EQ(scenery.catalogue.picture_count, 1u);
+    scan_stage_pictures(&scenery, folder.c_str());
+    ASSERT_EQ(scenery.pictures.catalogue.picture_count, 1u);
     compose_stage_picture(arena, &scenery, 1);
     for (int32_t y = 0; y <= arena.height; y++) {
         for (int32_t x = 0; x <= arena.width; x++) {
@@ -179,8 +224,8 @@ TEST_P(PicturesBlend, RectangleHoldsTheBlendedPictureAndNothingElseChanges) {
             ASSERT_EQ(pixel(x, y), expect) << "at " << x << "," << y;
         }
     }
-    ASSERT_NE(scenery.backdrop.pixels, nullptr);
-    EXPECT_EQ(std::vector<uint32_t>(scenery.backdrop.pixels, scenery.backdrop.pixels + image.size()), image);
+    ASSERT_NE(scenery.pictures.backdrop.pixels, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(scenery.pictures.backdrop.pixels, scenery.pictures.backdrop.pixels + image.size()), image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PicturesBlend,
@@ -209,8 +254,8 @@ TEST_F(PicturesStage, EachPictureServesThreeStagesAndABrokenOneFallsBack) {
     broken.resize(scan_data_offset(broken) + 3);  // the header reads, the picture does not
     put("b.jpg", broken);
     put("c.jpg", solid_jpeg(white, 300, 200));
-    scan_pictures(&scenery.catalogue, folder.c_str());
-    ASSERT_EQ(scenery.catalogue.picture_count, 3u);
+    scan_stage_pictures(&scenery, folder.c_str());
+    ASSERT_EQ(scenery.pictures.catalogue.picture_count, 3u);
 
     struct Step {
         int32_t stage;
@@ -224,23 +269,58 @@ TEST_F(PicturesStage, EachPictureServesThreeStagesAndABrokenOneFallsBack) {
         image.assign(image.size(), 0x00123456u);  // trails and anything else the stage left
         compose_stage_picture(arena, &scenery, s.stage);
         paint_backdrop(arena, &scenery);
-        EXPECT_EQ(scenery.catalogue.picture_choice, s.choice) << "stage " << s.stage;
+        EXPECT_EQ(scenery.pictures.picture_choice, s.choice) << "stage " << s.stage;
         EXPECT_EQ(shown_at_centre(pixel(305, 145)), s.shown) << "stage " << s.stage;
         EXPECT_EQ(pixel(0, 0), border_colour) << "stage " << s.stage;
     }
 }
 
-// A stage start decodes at most one picture, however many fail below it: the
-// stage then shows plain paper, and each later start with the same choice tries
-// the next lower picture. A picture repaired on disk before its turn proves
-// that it was not tried earlier.
-TEST_F(PicturesStage, AStageStartDecodesOnePictureAndTheSearchGoesOnAtTheNext) {
+// Files that fail early cost a stage start little: it goes down past all of
+// them at once to the picture that decodes, and a saved backdrop that holds the
+// next picture to try is kept rather than decoded again.
+TEST_F(PicturesStage, CheapFailuresFallBackWithinOneStageStart) {
     std::vector<uint8_t> broken = solid_jpeg(white, 300, 200);
     broken.resize(scan_data_offset(broken) + 3);
     put("a.jpg", solid_jpeg(black, 300, 200));
     for (const char* name : { "b.jpg", "c.jpg", "d.jpg" }) put(name, broken);
-    scan_pictures(&scenery.catalogue, folder.c_str());
-    ASSERT_EQ(scenery.catalogue.picture_count, 4u);
+    scan_stage_pictures(&scenery, folder.c_str());
+    ASSERT_EQ(scenery.pictures.catalogue.picture_count, 4u);
+
+    struct Step {
+        int32_t stage;
+        Shown shown;
+        uint64_t attempts;  // decodes this start tried
+    };
+    const Step steps[] = {
+        { 10, Black, 4 },  // d, c and b fail, a is drawn
+        { 11, Black, 0 },  // restored by copy
+        { 4, Black, 1 },   // b fails; a, next, is the saved backdrop
+        { 1, Black, 0 },
+        { 7, Black, 2 },   // c and b
+    };
+    for (const Step& s : steps) {
+        const uint64_t before = scenery.pictures.attempts;
+        image.assign(image.size(), 0x00123456u);
+        compose_stage_picture(arena, &scenery, s.stage);
+        paint_backdrop(arena, &scenery);
+        EXPECT_EQ(shown_at_centre(pixel(305, 145)), s.shown) << "stage " << s.stage;
+        EXPECT_EQ(scenery.pictures.untried, 0u) << "stage " << s.stage;
+        EXPECT_EQ(scenery.pictures.attempts - before, s.attempts) << "stage " << s.stage;
+        EXPECT_EQ(pixel(0, 0), border_colour) << "stage " << s.stage;
+    }
+}
+
+// Once a stage start has spent its budget the stage shows plain paper, and the
+// next start with the same choice goes on where it stopped. A picture repaired
+// on disk before its turn proves that it was not tried earlier.
+TEST_F(PicturesStage, ASpentBudgetLeavesTheRestToTheNextStageStart) {
+    std::vector<uint8_t> broken = solid_jpeg(white, 300, 200);
+    broken.resize(scan_data_offset(broken) + 3);
+    put("a.jpg", solid_jpeg(black, 300, 200));
+    for (const char* name : { "b.jpg", "c.jpg", "d.jpg" }) put(name, broken);
+    scan_stage_pictures(&scenery, folder.c_str());
+    // Two attempts a start: each broken file costs the least an attempt counts.
+    scenery.pictures.work_budget = 2 * picture_attempt_least_cost;
 
     struct Step {
         int32_t stage;
@@ -249,15 +329,14 @@ TEST_F(PicturesStage, AStageStartDecodesOnePictureAndTheSearchGoesOnAtTheNext) {
         uint64_t untried;    // pictures left to try for the choice afterwards
     };
     const Step steps[] = {
-        { 10, nullptr, Paper, 3 },  // d fails; c, b and a wait
-        { 11, "c.jpg", White, 0 },  // c, repaired meanwhile, is the next one tried
+        { 10, nullptr, Paper, 2 },  // d and c fail; b and a wait
+        { 11, "b.jpg", White, 0 },  // b, repaired meanwhile, is the next one tried
         { 12, nullptr, White, 0 },  // found: restored by copy
         { 1, nullptr, Black, 0 },
-        { 10, nullptr, Paper, 3 },  // d fails again: one decode, so c waits
+        { 10, nullptr, Paper, 2 },  // d and c fail again: the saved a is not b
         { 11, nullptr, White, 0 },
-        { 4, nullptr, Paper, 1 },   // b fails; a is not the saved backdrop (c is)
-        { 5, nullptr, Black, 0 },
-        { 7, nullptr, White, 0 },
+        { 4, nullptr, White, 0 },   // b is the saved backdrop
+        { 7, nullptr, White, 0 },   // c fails; b, next, is the saved backdrop
     };
     for (const Step& s : steps) {
         if (s.repair) put(s.repair, solid_jpeg(white, 300, 200));
@@ -265,16 +344,42 @@ TEST_F(PicturesStage, AStageStartDecodesOnePictureAndTheSearchGoesOnAtTheNext) {
         compose_stage_picture(arena, &scenery, s.stage);
         paint_backdrop(arena, &scenery);
         EXPECT_EQ(shown_at_centre(pixel(305, 145)), s.shown) << "stage " << s.stage;
-        EXPECT_EQ(scenery.catalogue.picture_untried, s.untried) << "stage " << s.stage;
+        EXPECT_EQ(scenery.pictures.untried, s.untried) << "stage " << s.stage;
         EXPECT_EQ(pixel(0, 0), border_colour) << "stage " << s.stage;
+    }
+}
+
+// A file of few bytes whose scans walk many blocks before it fails costs its
+// blocks: such a file spends a stage start's budget alone, whatever its size on disk.
+TEST_F(PicturesStage, AFileThatFailsLateInCheapBlocksSpendsTheBudgetAlone) {
+    const int ac_scans = static_cast<int>(jpeg_max_walked_blocks / jpeg_max_held_blocks) - 1;
+    std::vector<uint8_t> late = many_scans_bomb(6144, 6144, ac_scans);
+    late.erase(late.end() - 12, late.end());  // cut short in its last scan
+    ASSERT_LT(late.size(), 100u * 1024);
+    put("a.jpg", solid_jpeg(black, 300, 200));
+    for (const char* name : { "b.jpg", "c.jpg", "d.jpg" }) put(name, late);
+    scan_stage_pictures(&scenery, folder.c_str());
+    ASSERT_EQ(scenery.pictures.catalogue.picture_count, 4u);
+    const struct {
+        int32_t stage;
+        Shown shown;
+        uint64_t untried;
+    } steps[] = { { 10, Paper, 3 }, { 11, Paper, 2 }, { 12, Paper, 1 }, { 10, Black, 0 } };
+    for (const auto& s : steps) {
+        const uint64_t before = scenery.pictures.attempts;
+        compose_stage_picture(arena, &scenery, s.stage);
+        paint_backdrop(arena, &scenery);
+        EXPECT_EQ(scenery.pictures.attempts - before, 1u) << "stage " << s.stage;
+        EXPECT_EQ(shown_at_centre(pixel(305, 145)), s.shown) << "stage " << s.stage;
+        EXPECT_EQ(scenery.pictures.untried, s.untried) << "stage " << s.stage;
     }
 }
 
 TEST_F(PicturesStage, OnePictureIsComposedOnceThenRestoredByCopy) {
     put("only.jpg", solid_jpeg(black, 64, 64));
-    scan_pictures(&scenery.catalogue, folder.c_str());
+    scan_stage_pictures(&scenery, folder.c_str());
     compose_stage_picture(arena, &scenery, 1);
-    const uint32_t* saved = scenery.backdrop.pixels;
+    const uint32_t* saved = scenery.pictures.backdrop.pixels;
     ASSERT_NE(saved, nullptr);
     const std::vector<uint32_t> finished = image;
     // Gone from the folder: any further composition would fail and show paper.
@@ -283,7 +388,7 @@ TEST_F(PicturesStage, OnePictureIsComposedOnceThenRestoredByCopy) {
         image.assign(image.size(), 0x00464B55u);
         compose_stage_picture(arena, &scenery, stage);
         paint_backdrop(arena, &scenery);
-        EXPECT_EQ(scenery.backdrop.pixels, saved) << "stage " << stage;
+        EXPECT_EQ(scenery.pictures.backdrop.pixels, saved) << "stage " << stage;
         EXPECT_EQ(image, finished) << "stage " << stage;
     }
 }
@@ -292,12 +397,12 @@ TEST_F(PicturesStage, WhenEveryPictureFailsThePaperStaysAndNothingIsRetried) {
     std::vector<uint8_t> broken = solid_jpeg(black, 64, 64);
     broken.resize(scan_data_offset(broken) + 3);
     put("a.jpg", broken);
-    scan_pictures(&scenery.catalogue, folder.c_str());
-    ASSERT_EQ(scenery.catalogue.picture_count, 1u);
+    scan_stage_pictures(&scenery, folder.c_str());
+    ASSERT_EQ(scenery.pictures.catalogue.picture_count, 1u);
     compose_stage_picture(arena, &scenery, 1);
     EXPECT_TRUE(shows_plain_paper());
-    EXPECT_EQ(scenery.backdrop.pixels, nullptr);
-    EXPECT_EQ(scenery.catalogue.picture_choice, 1u);
+    EXPECT_EQ(scenery.pictures.backdrop.pixels, nullptr);
+    EXPECT_EQ(scenery.pictures.picture_choice, 1u);
     // Repaired on disk, but the choice has not changed, so it is not read again.
     put("a.jpg", solid_jpeg(black, 64, 64));
     compose_stage_picture(arena, &scenery, 3);
@@ -305,26 +410,50 @@ TEST_F(PicturesStage, WhenEveryPictureFailsThePaperStaysAndNothingIsRetried) {
     EXPECT_TRUE(shows_plain_paper());
 }
 
+// A request to end (the scenery's halt) stops the scan at its first look, before
+// any file is probed, and a stage start's search before its first decode; once
+// withdrawn, the same folder scans and shows its picture.
+TEST_F(PicturesStage, HaltStopsTheScanAndTheStageStartsDecodeAtTheirFirstLook) {
+    for (const char* name : { "a.jpg", "b.jpg", "c.jpg" }) put(name, solid_jpeg(black, 64, 64));
+    std::atomic<bool> halt{ true };
+    scenery.pictures.halt = &halt;
+    scan_stage_pictures(&scenery, folder.c_str());
+    EXPECT_EQ(scenery.pictures.catalogue.picture_count, 0u);
+    EXPECT_EQ(scenery.pictures.catalogue.scan_bytes, 0u) << "a file was probed after the request";
+    halt.store(false);
+    scan_stage_pictures(&scenery, folder.c_str());
+    ASSERT_EQ(scenery.pictures.catalogue.picture_count, 3u);
+    halt.store(true);
+    compose_stage_picture(arena, &scenery, 1);
+    EXPECT_EQ(scenery.pictures.attempts, 0u) << "a picture was decoded after the request";
+    EXPECT_EQ(scenery.pictures.backdrop.pixels, nullptr);
+    paint_backdrop(arena, &scenery);
+    EXPECT_TRUE(shows_plain_paper());
+    halt.store(false);
+    compose_stage_picture(arena, &scenery, 4);
+    EXPECT_NE(scenery.pictures.backdrop.pixels, nullptr) << "the request withdrawn, the next stage shows its picture";
+}
+
 TEST_F(PicturesStage, NothingHappensWithoutAnArenaImage) {
     put("a.jpg", solid_jpeg(black, 64, 64));
-    scan_pictures(&scenery.catalogue, folder.c_str());
+    scan_stage_pictures(&scenery, folder.c_str());
     scenery.image.pixels = nullptr;
     compose_stage_picture(arena, &scenery, 1);
-    EXPECT_EQ(scenery.catalogue.picture_choice, 0u);
-    EXPECT_EQ(scenery.backdrop.pixels, nullptr);
+    EXPECT_EQ(scenery.pictures.picture_choice, 0u);
+    EXPECT_EQ(scenery.pictures.backdrop.pixels, nullptr);
     compose_stage_picture(arena, nullptr, 1);
 }
 
 TEST_F(PicturesStage, ReleaseFreesEverythingAndLeavesPlainPaper) {
     put("a.jpg", solid_jpeg(white, 64, 64));
-    scan_pictures(&scenery.catalogue, folder.c_str());
+    scan_stage_pictures(&scenery, folder.c_str());
     compose_stage_picture(arena, &scenery, 1);
-    ASSERT_NE(scenery.backdrop.pixels, nullptr);
-    release_pictures(&scenery);
-    EXPECT_EQ(scenery.backdrop.pixels, nullptr);
-    EXPECT_EQ(scenery.catalogue.picture_names, nullptr);
-    EXPECT_EQ(scenery.catalogue.picture_count, 0u);
-    EXPECT_EQ(scenery.catalogue.picture_choice, 0u);
+    ASSERT_NE(scenery.pictures.backdrop.pixels, nullptr);
+    release_stage_pictures(&scenery);
+    EXPECT_EQ(scenery.pictures.backdrop.pixels, nullptr);
+    EXPECT_EQ(scenery.pictures.catalogue.picture_names, nullptr);
+    EXPECT_EQ(scenery.pictures.catalogue.picture_count, 0u);
+    EXPECT_EQ(scenery.pictures.picture_choice, 0u);
     compose_stage_picture(arena, &scenery, 1);
     paint_backdrop(arena, &scenery);
     EXPECT_TRUE(shows_plain_paper());

@@ -29,7 +29,7 @@ TEST_F(MatchRules, RestartLaysOutTheFirstStage) {
     ASSERT_EQ(a.height, 420);
     m.start_stage = 4;
     m.score = 99;
-    a.occupancy[cell_index(a, 100, 100)] = 2;
+    a.occupancy[cell_index(a, 100, 100)] = EnemyTrail;
     events = MatchEvents{};
     restart_run(a, m, out);
     EXPECT_EQ(m.state, Ready);
@@ -46,6 +46,23 @@ TEST_F(MatchRules, RestartLaysOutTheFirstStage) {
     EXPECT_TRUE(events.sound_changed);
     EXPECT_EQ(events.sound, NoSound);
     EXPECT_EQ(m.steps_per_second, stage_speed(4));
+}
+
+TEST_F(MatchRules, OnlyAReadyRunAtItsFirstStageAndScoreZeroIsUntouched) {
+    m.start_stage = 4;
+    restart_run(a, m, out);
+    EXPECT_TRUE(run_untouched(m));
+    // Started, paused, ended, or at Ready after a stage was won or a point scored.
+    for (MatchState s : { Running, Paused, Won, Lost, Drawn }) {
+        m.state = s;
+        EXPECT_FALSE(run_untouched(m)) << "state " << s;
+    }
+    m.state = Ready;
+    m.stage = 5;
+    EXPECT_FALSE(run_untouched(m)) << "the next stage";
+    m.stage = 4;
+    m.score = 1;
+    EXPECT_FALSE(run_untouched(m)) << "a replay after a point";
 }
 
 TEST_F(MatchRules, StageResetDrawsOnceForTheOpeningSide) {
@@ -66,8 +83,8 @@ TEST_F(MatchRules, QueuedTurnWaitsForTheFirstInnerLatticePoint) {
     queue_turn(m, Up);
     queue_turn(m, Down);
     EXPECT_EQ(p().pending_turn, Down);
-    queue_turn(m, 7);
-    queue_turn(m, -1);
+    queue_turn(m, static_cast<Heading>(7));
+    queue_turn(m, NoHeading);
     EXPECT_EQ(p().pending_turn, Down);
     queue_turn(m, Up);
     for (int i = 0; i < 10; i++) step();  // x = 0 is the wall line: no turn there

@@ -120,16 +120,16 @@ TEST_F(InputJoystickPoll, FoundJoystickReportsCapabilitiesAndPosition) {
     JoystickReading r;
     ASSERT_TRUE(poll_joystick(js, &r, 10));
     EXPECT_EQ(js.joystick_caps.button_count, 4u);
-    EXPECT_LT(js.joystick_caps.x_min, js.joystick_caps.x_max);
-    EXPECT_LT(js.joystick_caps.y_min, js.joystick_caps.y_max);
-    EXPECT_EQ(js.joystick_caps.caps & joycaps_haspov, joycaps_haspov);
-    EXPECT_EQ(r.x, js.joystick_caps.x_min);
-    EXPECT_EQ(r.y, js.joystick_caps.y_max);
+    EXPECT_TRUE(js.joystick_caps.has_x_axis);
+    EXPECT_TRUE(js.joystick_caps.has_y_axis);
+    EXPECT_TRUE(js.joystick_caps.has_hat);
+    EXPECT_EQ(r.x, -1.0);
+    EXPECT_EQ(r.y, 1.0);
     EXPECT_EQ(r.buttons, 4u);
-    EXPECT_EQ(r.pov, 31500u);
+    EXPECT_EQ(r.hat, hat_left | hat_up);
     SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_CENTERED);
     ASSERT_TRUE(poll_joystick(js, &r, 11));
-    EXPECT_GT(r.pov, hat_last_angle);
+    EXPECT_EQ(r.hat, 0u);
 }
 
 TEST_F(InputJoystickPoll, ButtonHeldWhenFoundIsNotAPressUntilReleasedAndPressedAgain) {
@@ -207,7 +207,7 @@ TEST_F(InputJoystickPoll, DetachedJoystickIsDroppedAtOnceAndAnotherFoundUnderThe
     ASSERT_EQ(js.joystick_id, 0);
     EXPECT_STREQ(js.joystick_caps.name, "Hatless Stick");
     EXPECT_EQ(js.joystick_caps.button_count, 3u);
-    EXPECT_EQ(js.joystick_caps.caps & joycaps_haspov, 0u);
+    EXPECT_FALSE(js.joystick_caps.has_hat);
     EXPECT_EQ(match.stick_heading, Left);
 }
 
@@ -243,6 +243,11 @@ TEST_F(InputJoystickPoll, HatStickAndPadSteerThePlayer) {
         { "no hat, stick left", &hatless_stick, 0, -32768, 0, -1, -1, Left },
         { "no hat, stick down", &hatless_stick, 1, 32767, 0, -1, -1, Down },
         { "stick inside the dead zone", &hatless_stick, 1, 10000, 0, -1, -1, -1 },
+        // (2v + 1) / 65535 passes 0.34 between 11140 and 11141, -0.34 between -11141 and -11142.
+        { "stick at the dead zone's edge, down", &hatless_stick, 1, 11140, 0, -1, -1, -1 },
+        { "stick just beyond it, down", &hatless_stick, 1, 11141, 0, -1, -1, Down },
+        { "stick at the dead zone's edge, up", &hatless_stick, 1, -11141, 0, -1, -1, -1 },
+        { "stick just beyond it, up", &hatless_stick, 1, -11142, 0, -1, -1, Up },
         { "one axis, stick right", &one_axis_stick, 0, 32767, 0, -1, -1, Right },
         { "pad d-pad up", &virtual_pad, -1, 0, 0, pad_dpad_up, -1, Up },
         { "pad d-pad down-left", &virtual_pad, -1, 0, 0, pad_dpad_down, pad_dpad_left, Left },
@@ -274,7 +279,7 @@ TEST_F(InputJoystickPoll, PadSouthButtonIsButtonOne) {
     JoystickReading r;
     ASSERT_TRUE(poll_joystick(js, &r, 10));
     EXPECT_STREQ(js.joystick_caps.name, "Virtual Pad");
-    EXPECT_EQ(js.joystick_caps.caps & joycaps_haspov, joycaps_haspov);
+    EXPECT_TRUE(js.joystick_caps.has_hat);
     EXPECT_GT(js.joystick_caps.button_count, 4u);
     press(pad, 0, true);  // a:b0, the south face button
     ASSERT_TRUE(poll_joystick(js, &r, 20));
@@ -285,7 +290,7 @@ TEST_F(InputJoystickPoll, PadSouthButtonIsButtonOne) {
     ASSERT_TRUE(poll_joystick(js, &r, 30));
     EXPECT_EQ(r.buttons & 1u, 0u);
     EXPECT_EQ(r.buttons, 2u);
-    EXPECT_EQ(r.pov, 0u);
+    EXPECT_EQ(r.hat, hat_up);
 }
 
 TEST_F(InputJoystickPoll, HeldDirectionQueuesOnceAndAgainOnlyAfterCentringOrChange) {

@@ -365,6 +365,21 @@ TEST_F(AbusedWindow, ResizedToOnePixelAndToHugeSizes) {
     expect_esc_ends_with_0();
 }
 
+// At 16384 x 16384 a whole paint is a thousand times the normal one: it is
+// presented a few bands a paint, and Esc between them ends the game. (The
+// time from Esc to the end is printed; bench/huge_window_bench measures the
+// paints themselves.)
+TEST_F(AbusedWindow, EscAtTheLargestDrawnSizeEndsTheGame) {
+    keys({ "Return" });
+    ASSERT_EQ(xdotool({ "windowsize", "--sync", window, "16384", "16384" }).exit_code, 0);
+    ASSERT_TRUE(game_running()) << "at 16384 x 16384";
+    const double pressed = KeyPresses::now_s();
+    keys({ "Escape" });
+    EXPECT_EQ(wait_background(&game, 120.0), 0) << "Esc must end the game with exit code 0";
+    game.pid = 0;
+    printf("Esc to the game's end at 16384 x 16384: %.3f s\n", KeyPresses::now_s() - pressed);
+}
+
 TEST_F(AbusedWindow, MinimisedAndRestoredNeverAdvancesWhileHidden) {
     for (int round = 0; round < 4; round++) {
         back_to_ready("before minimising");  // a fresh match, far from its end

@@ -77,15 +77,17 @@ INSTANTIATE_TEST_SUITE_P(Markers, FrameLimits,
         WalkCase{ "baseline", small_baseline, true },
         WalkCase{ "progressive", [] { return solid_jpeg(0x00336699u, 40, 30, JpegKind::Progressive); }, true },
         WalkCase{ "cmyk", [] { return solid_jpeg(0x00336699u, 40, 30, JpegKind::Cmyk); }, true },
-        WalkCase{ "stray_and_fill_bytes", [] { return with_after_start({ 0x12, 0x34, 0xFF, 0xFF, 0xFF }); }, true },
+        WalkCase{ "fill_bytes", [] { return with_after_start({ 0xFF, 0xFF, 0xFF }); }, true },
+        WalkCase{ "stray_bytes_where_a_marker_must_stand", [] { return with_after_start({ 0x12, 0x34, 0xFF, 0xFF }); },
+                  false },
         WalkCase{ "restart_marker_between", [] { return with_after_start({ 0xFF, 0xD3 }); }, true },
         WalkCase{ "long_comment", [] {
                       std::vector<uint8_t> comment = { 0xFF, 0xFE, 0xFF, 0xFF };
                       comment.resize(4 + 65533, 0xFF);  // fill bytes inside a segment are its data
                       return with_after_start(comment);
                   }, true },
-        WalkCase{ "garbage_at_the_header_limit", [] { return padded_header_jpeg(jpeg_max_header_bytes - 256); }, true },
-        WalkCase{ "garbage_beyond_the_header_limit", [] { return padded_header_jpeg(jpeg_max_header_bytes); }, false },
+        WalkCase{ "metadata_at_the_header_limit", [] { return padded_header_jpeg(jpeg_max_header_bytes - 256); }, true },
+        WalkCase{ "metadata_beyond_the_header_limit", [] { return padded_header_jpeg(jpeg_max_header_bytes); }, false },
         WalkCase{ "at_pixel_limit", [] { return flat_bomb({ BombCoding::Huffman, 16384, 16384, 1, 0, false }); }, true },
         WalkCase{ "over_pixel_limit", [] { return flat_bomb({ BombCoding::Huffman, 16385, 16384, 1, 0, false }); }, false },
         WalkCase{ "over_block_limit", [] { return flat_bomb({ BombCoding::Huffman, 16384, 8200, 3, 0, false }); }, false },
@@ -142,5 +144,28 @@ INSTANTIATE_TEST_SUITE_P(Markers, FrameLimits,
                       return j;
                   }, false }),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+
+// A file of the start marker and then a hole (or any filler) is refused where
+// the first marker must stand, not read through to the header's limit; a
+// segment's length is skipped whole however long, and the first scan's header
+// ends a probe's walk for any picture.
+TEST(MarkerWalk, RefusesWhereAMarkerMustStandAndStopsAtTheFirstScanForAProbe) {
+    std::vector<uint8_t> hole(1u << 20, 0);
+    hole[0] = 0xFF;
+    hole[1] = 0xD8;
+    MarkerWalk walk;
+    start_marker_walk(&walk);
+    EXPECT_EQ(walk_markers(&walk, hole.data(), hole.size()), MarkerVerdict::Refused);
+    EXPECT_EQ(walk.taken, 3u);
+
+    const std::vector<uint8_t> progressive = solid_jpeg(0x00336699u, 40, 30, JpegKind::Progressive);
+    const size_t first_scan = scan_data_offset(progressive);
+    for (MarkerReach reach : { MarkerReach::FirstScan, MarkerReach::WholePicture }) {
+        start_marker_walk(&walk, reach);
+        EXPECT_EQ(walk_markers(&walk, progressive.data(), first_scan), reach == MarkerReach::FirstScan
+                                                                               ? MarkerVerdict::Within
+                                                                               : MarkerVerdict::NeedMore);
+    }
+}
 
 }  // namespace

@@ -167,9 +167,18 @@ std::vector<uint8_t> many_scans_bomb(uint16_t width, uint16_t height, int scans)
 
 std::vector<uint8_t> padded_header_jpeg(size_t padding) {
     const Bytes flat = flat_bomb(BombShape{ BombCoding::Huffman, 64, 48, 1, 0, false });
-    Bytes b(2 + padding, 0);
-    b[0] = 0xFF;
-    b[1] = 0xD8;
+    Bytes b = { 0xFF, 0xD8 };
+    // Comment segments of at most 65,535 bytes with their length, none shorter
+    // than its marker and length (4 bytes): the last may leave 3 bytes over.
+    size_t left = padding;
+    while (left >= 4) {
+        size_t segment = left < 65537 ? left : 65537;
+        if (left - segment > 0 && left - segment < 4) segment -= 4;
+        const size_t length = segment - 2;
+        b.insert(b.end(), { 0xFF, 0xFE, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF) });
+        b.insert(b.end(), segment - 4, 0);
+        left -= segment;
+    }
     b.insert(b.end(), flat.begin() + 2, flat.end());
     return b;
 }

@@ -27,6 +27,7 @@ std::vector<uint8_t> flat_bomb(const BombShape& shape);
 // more scans that each walk every block of the picture with a single run of
 // ends of block, a few bytes per scan.
 std::vector<uint8_t> many_scans_bomb(uint16_t width, uint16_t height, int scans);
-// A small valid gray picture (flat) whose frame header comes only after
-// `padding` zero bytes of garbage after the start-of-image marker.
+// A small valid gray picture (flat) whose frame header comes only after about
+// `padding` bytes (3 fewer at most) of comment segments after the start-of-image
+// marker: metadata as large as a header may be.
 std::vector<uint8_t> padded_header_jpeg(size_t padding);

@@ -27,6 +27,10 @@ static void apply_env(const std::vector<std::string>& env) {
 [[noreturn]] static void exec_child(const std::string& program, const std::vector<std::string>& args,
                                     const std::vector<std::string>& env) {
     apply_env(env);
+    // The child gets standard input, output and error only, as from a shell: the
+    // test's own descriptors (its pipes, its X servers' sockets) would count
+    // against a child's limit of open files and keep pipes open after their end.
+    close_range(3, ~0u, 0);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -121,4 +125,15 @@ int wait_background(BackgroundProcess* p, double timeout_s) {
     }
     p->pid = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ProcessResult run_process_writing_to(const std::string& sink, const std::string& size_limit,
+                                     const std::string& program, const std::vector<std::string>& args,
+                                     const std::vector<std::string>& env) {
+    std::vector<std::string> shell = {
+        "-c", "trap '' XFSZ; ulimit -f \"$1\" && sink=\"$2\" && shift 2 && exec \"$0\" \"$@\" > \"$sink\"",
+        program, size_limit, sink,
+    };
+    shell.insert(shell.end(), args.begin(), args.end());
+    return run_process("/bin/sh", shell, env);
 }

@@ -15,6 +15,14 @@ struct ProcessResult {
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& env = {}, double timeout_s = 60.0);
 
+// Runs program as run_process does, with its standard output sent to sink (a file
+// or a device, "/dev/full") and files limited to size_limit blocks of 512 bytes
+// ("unlimited" for none), SIGXFSZ ignored: a write past the limit fails as on a
+// full disk, even for root. Standard error is captured, r.out stays empty.
+ProcessResult run_process_writing_to(const std::string& sink, const std::string& size_limit,
+                                     const std::string& program, const std::vector<std::string>& args,
+                                     const std::vector<std::string>& env = {});
+
 // A child left running in the background, its output discarded.
 struct BackgroundProcess {
     int pid;

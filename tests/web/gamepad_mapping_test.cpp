@@ -58,22 +58,22 @@ TEST(GamepadMapping, CapabilitiesFollowWhatThePadHas) {
     Pad pad;
     const JoystickCaps full = gamepad_capabilities(pad.sample());
     EXPECT_EQ(full.button_count, 17u);
-    EXPECT_EQ(full.caps & joycaps_haspov, joycaps_haspov);
-    EXPECT_LT(full.x_min, full.x_max);
-    EXPECT_LT(full.y_min, full.y_max);
+    EXPECT_TRUE(full.has_hat);
+    EXPECT_TRUE(full.has_x_axis);
+    EXPECT_TRUE(full.has_y_axis);
     EXPECT_EQ(strlen(full.name), 31u);
     EXPECT_EQ(strncmp(full.name, "Xbox 360 Controller (STANDARD G", 31), 0);
     // No standard mapping: the buttons are the pad's own and there is no d-pad to read.
     pad.pressed[pad_dpad_up] = true;
     const JoystickCaps own = gamepad_capabilities(pad.sample(false));
-    EXPECT_EQ(own.caps & joycaps_haspov, 0u);
-    EXPECT_EQ(gamepad_reading(pad.sample(false)).pov, hat_centred);
+    EXPECT_FALSE(own.has_hat);
+    EXPECT_EQ(gamepad_reading(pad.sample(false)).hat, 0u);
     // A pad with one axis has no usable vertical stick; one without axes none at all.
     const JoystickCaps one = gamepad_capabilities(pad.sample(false, 1));
-    EXPECT_LT(one.x_min, one.x_max);
-    EXPECT_FALSE(one.y_min < one.y_max);
+    EXPECT_TRUE(one.has_x_axis);
+    EXPECT_FALSE(one.has_y_axis);
     const JoystickCaps none = gamepad_capabilities(pad.sample(false, 0, 4));
-    EXPECT_FALSE(none.x_min < none.x_max);
+    EXPECT_FALSE(none.has_x_axis);
     EXPECT_EQ(none.button_count, 4u);
 }
 
@@ -85,7 +85,30 @@ TEST(GamepadMapping, AxesOutsideTheirRangeOrNotANumberStayOnTheRange) {
     for (const auto& c : cases) {
         Pad pad;
         pad.axes[0] = c.axis;
-        EXPECT_EQ(gamepad_reading(pad.sample()).x, c.position) << c.axis;
+        EXPECT_EQ(gamepad_axis_step(pad.sample(), 0), c.position) << c.axis;
+        EXPECT_EQ(gamepad_reading(pad.sample()).x, axis_deflection(c.position, 0, pad_axis_max)) << c.axis;
+    }
+}
+
+TEST(GamepadMapping, AxesAtTheDeadZonesEdgeTurnAsAClassicJoystickOnTheSameSteps) {
+    // The steps 43908 and 43909 of 0..65535 lie either side of the dead zone.
+    const double inside = 43908.0 / 65535.0 * 2.0 - 1.0;
+    const double outside = 43909.0 / 65535.0 * 2.0 - 1.0;
+    const struct {
+        double x, y;
+        Heading heading;
+    } cases[] = {
+        { inside, 0, NoHeading }, { outside, 0, Right }, { -inside, 0, NoHeading }, { -outside, 0, Left },
+        { 0, outside, Down },     { 0, -outside, Up },
+        { 0.5, -0.5, Right },  // equal deflections go to the horizontal axis
+    };
+    for (const auto& c : cases) {
+        Pad pad;
+        pad.axes[0] = c.x;
+        pad.axes[1] = c.y;
+        EXPECT_EQ(joystick_direction(gamepad_capabilities(pad.sample(false)), gamepad_reading(pad.sample(false))),
+                  c.heading)
+            << c.x << "," << c.y;
     }
 }
 

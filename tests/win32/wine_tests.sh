@@ -10,7 +10,22 @@ work="$win/wine-run"
 rm -rf "$work"
 mkdir -p "$work"
 
-export WINEPREFIX="$win/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder.exe off: it would copy every shortcut and file type the tests'
+# programs make into the desktop's menus and icons. Everything here starts Wine
+# with these, the prefix's creation too.
+export WINEPREFIX="$win/wine-prefix" WINEARCH=win64 WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# A home of the run's own, checked at the end: whatever the programs started here
+# would write into the home of whoever runs the tests shows up there instead.
+export HOME="$work/home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
+mkdir -p "$HOME"
+# NOTE: without a runtime folder PulseAudio's client library, which Wine's sound
+# loads, links one into the home (.config/pulse/*-runtime).
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 passed=0
 failed=0
 started=$SECONDS
@@ -347,6 +362,15 @@ zip="$win/WimboDash-$version-win64.zip"
 installer="$win/WimboDash-$version-win64.exe"
 [ -f "$zip" ] && [ -f "$installer" ]
 result "cpack makes the zip and the installer" $? "(see $work/cpack.log)"
+# Each package has its SHA-256 beside it, in the form sha256sum -c reads.
+sums=0
+for package in "$zip" "$installer"; do
+    name=$(basename "$package")
+    [ -f "$package.sha256" ] && [ "$(wc -l <"$package.sha256")" -eq 1 ] &&
+        grep -qE "^[0-9a-f]{64}  $name\$" "$package.sha256" &&
+        (cd "$win" && sha256sum -c --status "$name.sha256") || { sums=1; echo "  $name.sha256: $(cat "$package.sha256" 2>&1)"; }
+done
+result "a SHA-256 file beside the zip and the installer, matching each" $sums
 unzipped="$work/Zoë/aus dem Zip"
 mkdir -p "$unzipped"
 (cd "$unzipped" && cmake -E tar xf "$zip")
@@ -365,11 +389,12 @@ for text in README.txt LICENSE.txt images/README.txt; do
 done
 readme="$unzipped/README.txt"
 for part in 'Arrow keys' 'Esc' 'F11' 'WimboDash.exe --stage=12' '%LOCALAPPDATA%\Wimbo Dash\images' \
-            'images beside WimboDash.exe' 'MIT licence' 'LICENSE.txt'; do
+            'images beside WimboDash.exe' 'MIT licence' 'LICENSE.txt' 'Windows protected your PC' 'More info' \
+            'Run anyway' 'Get-FileHash' 'sha256sum -c'; do
     grep -qF "$part" "$readme" 2>/dev/null || { crlf=1; echo "  README.txt does not say: $part"; }
 done
 ! grep -qE '\.md|/usr|wimbo-lab' "$readme" 2>/dev/null || crlf=1
-result "README.txt tells players the keys, where pictures go and the licence, in CR LF text" $crlf
+result "README.txt tells players the keys, where pictures go, SmartScreen, the checksums and the licence, in CR LF text" $crlf
 
 # The installer asks Windows for no administrator rights by itself.
 grep -qa 'requestedExecutionLevel level="asInvoker"' "$installer"
@@ -388,6 +413,11 @@ own_pictures="$local_unix/Wimbo Dash/images"
 # An uninstaller runs from a copy of itself and returns at once: wait for its work.
 wait_gone() {
     for _ in $(seq 100); do [ -e "$1" ] || return 0; sleep 0.1; done
+    return 1
+}
+# Its last step takes its registry entry away.
+wait_key_gone() {
+    for _ in $(seq 100); do wine reg query "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
     return 1
 }
 # An installation's files: the game, its texts, images, the uninstaller, and no lab.
@@ -412,6 +442,7 @@ timeout 60 wine "$for_me/WimboDash.exe" --selftest >/dev/null 2>&1
 result "the game installed for the current user: --selftest 0" $?
 timeout 60 wine "$for_me/Uninstall.exe" /CurrentUser /S
 wait_gone "$for_me"
+wait_key_gone "$my_key"
 [ ! -e "$for_me" ] && [ ! -e "$my_shortcut" ] && ! wine reg query "$my_key" >/dev/null 2>&1
 result "its uninstaller (/S) leaves no file, shortcut or registry entry" $?
 
@@ -445,10 +476,152 @@ wait "$installed_pid"
 # Started from its folder without naming the mode, it finds the installation for everyone.
 timeout 60 wine "$for_all/Uninstall.exe" /S
 wait_gone "$for_all"
+wait_key_gone "$all_key"
 [ ! -e "$for_all" ] && [ ! -e "$all_shortcut" ] && ! wine reg query "$all_key" >/dev/null 2>&1 && \
     [ -f "$own_pictures/Straße.jpg" ]
 result "its uninstaller (/S, no mode named) leaves no file, shortcut or registry entry, and the player's pictures" $?
 rm -rf "$local_unix/Wimbo Dash"
+
+# --- /D= names the folder in either mode, silent or with pages; installed again
+# into another folder, the game moves there: one installation, one uninstaller
+# entry, and the player's pictures in its images folder go along.
+drive_c="$WINEPREFIX/drive_c"
+rm -rf "$drive_c/Games"
+picture="$work/jpeg/baseline-down.jpg"
+# The InstallLocation of KEY's entry. NOTE: reg query writes in the console's
+# code page; an exported key is UTF-16, whatever the letters.
+location() {
+    rm -f "$work/entry.reg"
+    wine reg export "$1" "$(win_path "$work")\\entry.reg" /y >/dev/null 2>&1 || return 0
+    iconv -f UTF-16LE -t UTF-8 "$work/entry.reg" | tr -d '\r' | sed -n 's/^"InstallLocation"="\(.*\)"$/\1/p' |
+        sed 's/\\\\/\\/g'
+}
+# Every folder on drive C: holding the game.
+installs() { find "$drive_c" -name WimboDash.exe -printf '%h|'; }
+unix_folder() { echo "$drive_c/$(echo "${1#C:\\}" | tr '\\' /)"; }
+# installed_in KEY OTHER_KEY FOLDER: the one installation is in the Windows FOLDER
+# with the package's files (and any pictures), and KEY, the one entry, names it.
+installed_in() {
+    local folder
+    folder=$(unix_folder "$3")
+    [ "$(installs)" = "$folder|" ] && [ "$(cd "$folder" && find . -type f ! -path './images/*.jpg' | sort | tr '\n' ' ')" = "$expected_installed" ] &&
+        [ "$(location "$1")" = "$3" ] && ! wine reg query "$2" >/dev/null 2>&1
+}
+where() { echo "exit $1; games in: $(installs); entries: $(location "$my_key") / $(location "$all_key")"; }
+
+# NOTE: NSIS takes /D= as it stands, spaces and all, never quoted; wine would
+# quote an argument with spaces, so these go through a command prompt as typed.
+prompt() { timeout 120 wine cmd /c "$(win_path "$installer") $*"; }
+prompt /S '/D=C:\Games\Wimbo Dash'
+status=$?
+[ $status -eq 0 ] && installed_in "$my_key" "$all_key" 'C:\Games\Wimbo Dash' && [ -f "$my_shortcut" ]
+result "the installer (/S /D=C:\\Games\\Wimbo Dash) installs for the current user into that folder" $? "($(where $status))"
+cp "$picture" "$drive_c/Games/Wimbo Dash/images/Straße.jpg"
+timeout 120 wine "$installer" /S '/D=C:\Games\WD'
+status=$?
+[ $status -eq 0 ] && installed_in "$my_key" "$all_key" 'C:\Games\WD' && [ -f "$my_shortcut" ] &&
+    [ ! -e "$drive_c/Games/Wimbo Dash" ] && cmp -s "$picture" "$drive_c/Games/WD/images/Straße.jpg"
+result "installed again (/S) into another folder: the earlier copy goes, one installation and entry remain, the picture moves along" $? \
+    "($(where $status); $(ls "$drive_c/Games" | tr '\n' ' '))"
+timeout 120 wine "$installer" /S
+status=$?
+[ $status -eq 0 ] && installed_in "$my_key" "$all_key" 'C:\Games\WD' && [ ! -e "$for_me" ]
+result "installed again (/S) without /D=: updated where it is" $? "($(where $status))"
+timeout 60 wine "$drive_c/Games/WD/Uninstall.exe" /S
+wait_key_gone "$my_key"
+[ -z "$(installs)" ] && [ ! -e "$my_shortcut" ] && cmp -s "$picture" "$drive_c/Games/WD/images/Straße.jpg" &&
+    [ "$(cd "$drive_c/Games/WD" && find . -type f)" = "./images/Straße.jpg" ]
+result "its uninstaller leaves the player's picture and nothing else" $? "($(where -); $(cd "$drive_c/Games" && find . | tr '\n' ' '))"
+rm -rf "$drive_c/Games"
+
+prompt /S /AllUsers '/D=C:\Games\Für alle'
+status=$?
+[ $status -eq 0 ] && installed_in "$all_key" "$my_key" 'C:\Games\Für alle' && [ -f "$all_shortcut" ] && [ -d "$own_pictures" ]
+result "the installer (/S /AllUsers /D=C:\\Games\\Für alle) installs for everyone into that folder" $? "($(where $status))"
+cp "$picture" "$own_pictures/Straße.jpg"
+cp "$picture" "$drive_c/Games/Für alle/images/Bild.jpg"
+timeout 120 wine "$installer" /S /AllUsers '/D=C:\Games\WD'
+status=$?
+[ $status -eq 0 ] && installed_in "$all_key" "$my_key" 'C:\Games\WD' && [ -f "$all_shortcut" ] &&
+    [ ! -e "$drive_c/Games/Für alle" ] && cmp -s "$picture" "$drive_c/Games/WD/images/Bild.jpg" &&
+    cmp -s "$picture" "$own_pictures/Straße.jpg"
+result "installed again (/S /AllUsers) into another folder: one installation and entry; the pictures move along or stay in the player's own folder" $? \
+    "($(where $status); $(ls "$drive_c/Games" | tr '\n' ' '))"
+timeout 60 wine "$drive_c/Games/WD/Uninstall.exe" /S
+wait_key_gone "$all_key"
+[ -z "$(installs)" ] && [ ! -e "$all_shortcut" ] && [ -f "$drive_c/Games/WD/images/Bild.jpg" ] && [ -f "$own_pictures/Straße.jpg" ]
+result "its uninstaller leaves the player's pictures in both folders and nothing else" $? "($(where -))"
+rm -rf "$drive_c/Games" "$local_unix/Wimbo Dash"
+
+# With pages, driven as a player would, through the pages' own controls: the
+# Folder page shows the /D= folder, in either mode.
+dialog() { timeout 60 wine "$win/wimbo-dialog.exe" 30 "$@" 2>/dev/null | tr -d '\r'; }
+welcome="Welcome to Wimbo Dash Setup"
+licence="Press Page Down to see the rest of the agreement."
+who="Only for me (no administrator rights needed; the recommended choice)"
+everyone="For everyone on this computer (asks for administrator rights)"
+folder_page="Destination Folder"
+finish="Completing Wimbo Dash Setup"
+# to_folder_page [ACTION]: from the first page on to the Folder page; ACTION on the install mode page.
+to_folder_page() {
+    dialog "$welcome" "click=Next >" >/dev/null || return 1
+    if [ -f "$here/../../LICENSE" ]; then dialog "$licence" "click=I Agree" >/dev/null || return 1; fi
+    dialog "$who" "$@" "click=Next >" >/dev/null
+}
+folder_shown() { dialog "$folder_page" print | sed -n 's/^Edit: //p'; }
+# Ends the installer's run at its Finish page without starting the game.
+finish_run() { dialog "$finish" "uncheck=Run Wimbo Dash" "click=Finish" >/dev/null; }
+
+(timeout 180 wine "$installer" '/D=C:\Games\Seiten' >/dev/null 2>&1; echo $? >"$work/paged.exit") &
+paged_pid=$!
+to_folder_page
+shown=$(folder_shown)
+[ "$shown" = 'C:\Games\Seiten' ]
+result "with pages, the Folder page shows the /D= folder (for the current user)" $? "(shown: $shown)"
+dialog "$folder_page" "click=Install" >/dev/null && finish_run
+wait "$paged_pid"
+status=$(cat "$work/paged.exit")
+[ "$status" = 0 ] && installed_in "$my_key" "$all_key" 'C:\Games\Seiten' && [ -f "$my_shortcut" ]
+result "with pages, Install puts the game there" $? "($(where "$status"))"
+
+(timeout 180 wine "$installer" '/D=C:\Games\Alle' >/dev/null 2>&1; echo $? >"$work/paged.exit") &
+paged_pid=$!
+to_folder_page "check=$everyone"
+shown=$(folder_shown)
+[ "$shown" = 'C:\Games\Alle' ]
+result "with pages, \"For everyone\" chosen, the Folder page still shows the /D= folder" $? "(shown: $shown)"
+dialog "$folder_page" "click=Cancel" gone >/dev/null
+wait "$paged_pid"
+
+# Another folder typed on the Folder page: asked first, No returns to the page.
+cp "$picture" "$drive_c/Games/Seiten/images/Straße.jpg"
+(timeout 180 wine "$installer" >/dev/null 2>&1; echo $? >"$work/paged.exit") &
+paged_pid=$!
+to_folder_page
+shown=$(folder_shown)
+dialog "$folder_page" 'edit=C:\Games\WD' "click=Install" >/dev/null
+question=$(dialog "No" print | grep -F "is installed in")
+dialog "No" "click=No" gone >/dev/null
+again=$(folder_shown)
+[ "$shown" = 'C:\Games\Seiten' ] && [ "$again" = 'C:\Games\WD' ] &&
+    [ "$question" = 'Static: Wimbo Dash is installed in C:\Games\Seiten already.' ] && installed_in "$my_key" "$all_key" 'C:\Games\Seiten'
+result "with pages, the Folder page shows the installed folder; another one asks first, No returns to the page" $? \
+    "(shown: $shown, then $again; asked: $question)"
+dialog "$folder_page" "click=Install" >/dev/null && dialog "No" "click=Yes" gone >/dev/null && finish_run
+wait "$paged_pid"
+status=$(cat "$work/paged.exit")
+[ "$status" = 0 ] && installed_in "$my_key" "$all_key" 'C:\Games\WD' && [ ! -e "$drive_c/Games/Seiten" ] &&
+    cmp -s "$picture" "$drive_c/Games/WD/images/Straße.jpg"
+result "with pages, Yes moves the game: one installation and entry, the picture along" $? "($(where "$status"))"
+timeout 60 wine "$drive_c/Games/WD/Uninstall.exe" /S
+wait_key_gone "$my_key"
+rm -rf "$drive_c/Games"
+
+# Nothing reached the home: no menu entry, icon, file type or anything else.
+wineserver -k >/dev/null 2>&1
+left_home=$(cd "$HOME" && find . -mindepth 1 | sort | head -20 | tr '\n' ' ')
+[ -z "$left_home" ]
+result "the home is left alone: no menu entries, icons or anything else in it" $? "($left_home)"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

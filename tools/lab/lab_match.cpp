@@ -1,14 +1,12 @@
 // Scripted matches: the same rules and enemy as the game, driven step by step.
 #include "lab/lab_match.h"
 #include <cinttypes>
-#include "render/stage_backdrop.h"
+#include "app/match_effects.h"
 
-// The lab has no sound; the picture, when there is one, follows every operation
-// as in the game. Nothing paints part by part, so the trail marks are dropped.
+// The lab has no sound, and nothing paints part by part; the picture, when there
+// is one, follows every operation as in the game.
 static void apply_events(LabMatch* lab, Scenery* scenery) {
-    apply_stage_reset(lab->arena, lab->match, &lab->events, scenery);
-    lab->events.sound_changed = false;
-    lab->events.trails.count = 0;
+    apply_match_events(lab->arena, lab->match, &lab->events, scenery, nullptr);
 }
 
 bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* err) {
@@ -50,7 +48,10 @@ uint32_t play_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FI
         apply_events(lab, scenery);
         lab->game_seconds += 1.0 / m.steps_per_second;
         played++;
-        if (log) print_step_line(log, i, m);
+        if (log) {
+            print_step_line(log, i, m);
+            if (ferror(log)) break;  // nobody reads the rest
+        }
     }
     return played;
 }

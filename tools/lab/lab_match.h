@@ -21,8 +21,8 @@ struct LabMatch {
 // pictures and trails. On failure writes the reason to err and returns false,
 // holding nothing (short_of_memory tells a refused turns file from no memory).
 bool start_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* err);
-// Plays up to o.steps steps. Prints one line per step to log unless it is null.
-// Returns the number of steps played.
+// Plays up to o.steps steps. Prints one line per step to log unless it is null,
+// and stops at the first line log failed to take. Returns the number of steps played.
 uint32_t play_lab_match(const SimOptions& o, Scenery* scenery, LabMatch* lab, FILE* log);
 void end_lab_match(LabMatch* lab);
 // The per-step line: i state stage score steps px py ph pt ex ey eh

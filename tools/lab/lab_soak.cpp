@@ -4,8 +4,8 @@
 #include "lab/lab_soak.h"
 #include <cstdlib>
 #include <cstring>
+#include "app/match_effects.h"
 #include "render/screen_damage.h"
-#include "render/stage_backdrop.h"
 #include "rules/match_rules.h"
 
 // The soak's own randomness (match set-up and the player's input) is kept
@@ -36,14 +36,11 @@ static MatchEvents* events(Soak* s) {
     return &s->screen.events;
 }
 
-// A stage reset lays out the backdrop, as the game does, and is painted whole.
-// The soak damages the trail cells itself, from its own model of the steps.
+// As in the game: the trails the steps marked are damaged, and a stage reset lays
+// out the backdrop and is painted whole. The soak has no sound.
 static void apply_events(Soak* s) {
     SoakScreen& screen = s->screen;
-    if (screen.events.stage_reset) damage_layout(&screen.damage);
-    apply_stage_reset(s->arenas[s->arena_index], s->match, &screen.events, &screen.scenery);
-    screen.events.sound_changed = false;
-    screen.events.trails.count = 0;
+    apply_match_events(s->arenas[s->arena_index], s->match, &screen.events, &screen.scenery, &screen.damage);
 }
 
 static bool start_screen(SoakScreen* screen, size_t image_words, size_t layout) {
@@ -232,7 +229,7 @@ static void begin_match(Soak* s) {
 static void careful_turn(const Arena& a, Match& m) {
     const Goat& p = m.goats[player_goat];
     if (!is_inner_lattice_point(a, p.x, p.y) || free_run(a, p.x, p.y, p.heading, 10) >= 10) return;
-    const int32_t right = right_turn(p.heading), left = left_turn(p.heading);
+    const Heading right = right_turn(p.heading), left = left_turn(p.heading);
     queue_turn(m, free_run(a, p.x, p.y, right, 10000) >= free_run(a, p.x, p.y, left, 10000) ? right : left);
 }
 
@@ -243,9 +240,9 @@ static void chasing_turn(const Arena& a, Match& m) {
     const Goat& e = m.goats[enemy_goat];
     if (!is_inner_lattice_point(a, p.x, p.y)) return;
     const int32_t dx = e.x - p.x, dy = e.y - p.y;
-    const int32_t toward_x = dx >= 0 ? Right : Left, toward_y = dy >= 0 ? Down : Up;
+    const Heading toward_x = dx >= 0 ? Right : Left, toward_y = dy >= 0 ? Down : Up;
     // On the enemy's row or column, face it: a head-on run.
-    int32_t wanted = perpendicular(toward_x, p.heading) ? toward_x : toward_y;
+    Heading wanted = perpendicular(toward_x, p.heading) ? toward_x : toward_y;
     if (dy == 0 && dx != 0) wanted = toward_x;
     if (dx == 0 && dy != 0) wanted = toward_y;
     if (perpendicular(wanted, p.heading) && free_run(a, p.x, p.y, wanted, 10) >= 10) queue_turn(m, wanted);
@@ -260,7 +257,7 @@ static void random_input(Soak* s) {
     const uint32_t r = next_random(s);
     if (s->player == CarefulPlayer) careful_turn(a, m);
     if (s->player == ChasingPlayer) chasing_turn(a, m);
-    if ((r & s->turn_mask) == 0) queue_turn(m, static_cast<int32_t>((r >> 10) % 6) - 1);
+    if ((r & s->turn_mask) == 0) queue_turn(m, static_cast<Heading>(static_cast<int32_t>((r >> 10) % 6) - 1));
     if (((r >> 8) & 1023u) == 0) {
         pause_match(m, events(s));
         start_or_advance(a, m, events(s), 0.0);
@@ -308,9 +305,6 @@ SoakFault run_soak_steps(Soak* s, uint32_t steps, bool* finished) {
         step_match(a, m, events(s));
         apply_events(s);
         record_soak_step(a, before, m, &s->model);
-        for (int32_t g = 0; g < 2; g++)
-            if (m.goats[g].x != before[g].x || m.goats[g].y != before[g].y)
-                damage_trail(&s->screen.damage, m.goats[g].x, m.goats[g].y);
         s->match_steps += 1;
         s->totals.steps += 1;
         if (m.state == Won) s->totals.won += 1;

@@ -300,6 +300,11 @@ bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* ou
     return decoded;
 }
 
+JpegEffort jpeg_effort(const JpegPicture& picture) {
+    const JpegDecoder* d = picture.decoder;
+    return d ? JpegEffort{ d->bytes_read, d->work.walked_blocks } : JpegEffort{ 0, 0 };
+}
+
 void close_jpeg(JpegPicture* picture) {
     JpegDecoder* d = picture->decoder;
     if (d) {

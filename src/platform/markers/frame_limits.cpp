@@ -1,13 +1,14 @@
-// The markers walked a byte at a time as a decoder that reads them (libjpeg)
-// would: stray bytes between markers and fill bytes are skipped, segments are
-// skipped by their length, the frame and scan headers are read whole and
-// judged by jpeg.h's shared checks, and a scan's data is passed over to the
-// marker that ends it.
+// The markers walked a byte at a time as a decoder that reads them would: fill
+// bytes are skipped, segments are skipped by their length, the frame and scan
+// headers are read whole and judged by jpeg.h's shared checks, and a scan's data
+// is passed over to the marker that ends it. Where a marker must stand (after the
+// start marker and after each segment) anything but one refuses the file: a
+// header padded with megabytes of stray bytes (or a hole) is refused at once.
 #include "platform/markers/frame_limits.h"
 
 namespace {
 
-enum WalkState { StartFF, StartD8, Seek, Fill, LengthHigh, LengthLow, Skip, Fields, ScanCount, ScanIds, ScanTail, Data,
+enum WalkState { StartFF, StartD8, Marker, Fill, LengthHigh, LengthLow, Skip, Fields, ScanCount, ScanIds, ScanTail, Data,
                  DataFF };
 
 constexpr int frame_fields = 6;  // precision, height, width, channel count
@@ -27,7 +28,7 @@ MarkerVerdict take_marker(MarkerWalk* w, int marker) {
     if (marker == 0xD9) return w->frame && w->work.scans > 0 ? MarkerVerdict::Within : MarkerVerdict::Refused;
     if (marker == 0xDA && !w->frame) return MarkerVerdict::Refused;
     w->marker = marker;
-    w->state = marker == 0x01 || is_restart(marker) ? Seek : LengthHigh;
+    w->state = marker == 0x01 || is_restart(marker) ? Marker : LengthHigh;
     return MarkerVerdict::NeedMore;
 }
 
@@ -41,7 +42,7 @@ MarkerVerdict take_length(MarkerWalk* w) {
         return MarkerVerdict::NeedMore;
     }
     if (!is_frame_header(w->marker)) {
-        w->state = w->left == 0 ? Seek : Skip;
+        w->state = w->left == 0 ? Marker : Skip;
         return MarkerVerdict::NeedMore;
     }
     if (w->frame) return MarkerVerdict::Refused;
@@ -65,7 +66,7 @@ MarkerVerdict take_frame(MarkerWalk* w) {
         f.v_sampling[i] = static_cast<uint8_t>(sampling & 15);
     }
     if (!jpeg_frame_within_limits(f, &w->work)) return MarkerVerdict::Refused;
-    w->state = Seek;
+    w->state = Marker;
     return MarkerVerdict::NeedMore;
 }
 
@@ -103,6 +104,7 @@ MarkerVerdict take_scan_id(MarkerWalk* w, uint8_t byte) {
     if (w->scan_had < 2 * w->scan.components) return MarkerVerdict::NeedMore;
     if (!jpeg_scan_within_limits(w->claims, w->scan, &w->work)) return MarkerVerdict::Refused;
     if (w->work.scans == 1) {
+        if (w->reach == MarkerReach::FirstScan) return MarkerVerdict::Within;
         if (!w->claims.progressive && w->scan.components == w->claims.components) return MarkerVerdict::Within;
         w->limit = jpeg_max_bytes;
     }
@@ -132,10 +134,11 @@ MarkerVerdict take_byte(MarkerWalk* w, uint8_t byte) {
         w->state = StartD8;
         return byte == 0xFF ? MarkerVerdict::NeedMore : MarkerVerdict::Refused;
     case StartD8:
-        w->state = Seek;
+        w->state = Marker;
         return byte == 0xD8 ? MarkerVerdict::NeedMore : MarkerVerdict::Refused;
-    case Seek:  // stray bytes up to the next 0xFF, skipped as libjpeg skips them
-        if (byte == 0xFF) w->state = Fill;
+    case Marker:
+        if (byte != 0xFF) return MarkerVerdict::Refused;
+        w->state = Fill;
         return MarkerVerdict::NeedMore;
     case Fill:
         return byte == 0xFF ? MarkerVerdict::NeedMore : take_marker(w, byte);
@@ -147,7 +150,7 @@ MarkerVerdict take_byte(MarkerWalk* w, uint8_t byte) {
         w->left |= byte;
         return take_length(w);
     case Skip:
-        if (--w->left == 0) w->state = Seek;
+        if (--w->left == 0) w->state = Marker;
         return MarkerVerdict::NeedMore;
     case Fields:
         return take_field(w, byte);
@@ -165,14 +168,26 @@ MarkerVerdict take_byte(MarkerWalk* w, uint8_t byte) {
 
 }  // namespace
 
-void start_marker_walk(MarkerWalk* walk) {
+void start_marker_walk(MarkerWalk* walk, MarkerReach reach) {
     *walk = MarkerWalk{};
     walk->limit = jpeg_max_header_bytes;
+    walk->reach = reach;
 }
 
 MarkerVerdict walk_markers(MarkerWalk* walk, const uint8_t* bytes, size_t count) {
     for (size_t i = 0; i < count; i++) {
         if (walk->taken >= walk->limit) return MarkerVerdict::Refused;
+        if (walk->state == Skip && walk->left > 1) {
+            // A segment's body in one step, up to its last byte, which the state
+            // machine takes (and the limit is still met byte for byte).
+            uint64_t n = walk->left - 1;
+            if (n > count - i) n = count - i;
+            if (n > walk->limit - walk->taken) n = walk->limit - walk->taken;
+            walk->left -= static_cast<uint32_t>(n);
+            walk->taken += n;
+            i += static_cast<size_t>(n) - 1;
+            continue;
+        }
         walk->taken++;
         const MarkerVerdict verdict = take_byte(walk, bytes[i]);
         if (verdict != MarkerVerdict::NeedMore) return verdict;

@@ -11,6 +11,11 @@
 #include "platform/jpeg.h"
 
 enum class MarkerVerdict { NeedMore, Within, Refused };
+// How far a walk goes before its verdict: to the first scan's header (what a
+// decoder reads before its first pixel: the catalogue's probe), or for a
+// picture of several scans to its end, every scan counted (before a decoder
+// that cannot count them itself is handed the file).
+enum class MarkerReach { WholePicture, FirstScan };
 
 struct MarkerWalk {
     int state;           // where in the marker structure the next byte falls
@@ -26,11 +31,13 @@ struct MarkerWalk {
     JpegWork work;
     JpegScanClaims scan;  // the scan header being read
     int scan_had;         // its component bytes gathered (2 per component)
+    MarkerReach reach;
 };
 
-void start_marker_walk(MarkerWalk* walk);
-// Walks the next count bytes of the file: Within at the first scan of a picture
-// coded in one scan, or at the end of a picture of several, when its frame
+void start_marker_walk(MarkerWalk* walk, MarkerReach reach = MarkerReach::WholePicture);
+// Walks the next count bytes of the file: Within at the first scan (any
+// picture, reaching FirstScan; one coded in one scan otherwise), or at the end
+// of a picture of several, when its frame
 // header and every scan header kept every limit; Refused as soon as anything is
 // over a limit or malformed; NeedMore when all were taken and nothing decided
 // (at the end of the file that is a refusal too).

@@ -54,7 +54,7 @@ void null_plug_joystick(uint32_t id, const JoystickCaps& caps) {
     slots[id].plugged = true;
     slots[id].opened = false;
     slots[id].caps = caps;
-    slots[id].reading = JoystickReading{ 0, 0, 0, hat_centred };
+    slots[id].reading = JoystickReading{};  // at rest
 }
 
 void null_unplug_joystick(uint32_t id) {

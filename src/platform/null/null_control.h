@@ -8,6 +8,7 @@
 #include "platform/joystick_device.h"
 #include "platform/keys.h"
 #include "platform/pixels.h"
+#include "platform/window.h"
 
 // --- The display: none until a test connects one, so a program refuses as
 // without a display. The error box only keeps what it was asked to show.
@@ -17,6 +18,10 @@ bool null_platform_started(void);
 // The caption and text of the last error box, empty strings before the first.
 const char* null_error_box_caption(void);
 const char* null_error_box_text(void);
+
+// --- A request to end the process, as a signal would make it (platform/process.h):
+// set or withdrawn; none at first.
+void null_request_termination(bool requested);
 
 // --- The clock: a counter of null_counter_frequency counts a second and a
 // millisecond tick, both where the test puts them and still until moved.
@@ -55,6 +60,9 @@ void null_fullscreen_request(bool repeat);
 void null_focus(bool active);
 // The user closes the window.
 void null_close_request(void);
+// The monitor changes size under the window (as a browser's viewport does): what
+// the program answers, true to start again, else *placed where its window goes.
+bool null_monitor_change(const MonitorInfo& monitor, WindowPlacement* placed);
 // The system's event queue fails: the loop ends as a failed one.
 void null_fail_event_queue(void);
 

@@ -255,6 +255,14 @@ void null_close_request(void) {
     }
 }
 
+bool null_monitor_change(const MonitorInfo& monitor, WindowPlacement* placed) {
+    NullWindow* r = running();
+    if (!r) return false;
+    const bool again = window_monitor_changed(r->owner, monitor, placed);
+    after_event(r);
+    return again;
+}
+
 void null_fail_event_queue(void) {
     NullWindow* r = running();
     if (!r) return;

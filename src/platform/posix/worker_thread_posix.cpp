@@ -1,6 +1,7 @@
 // Worker threads over POSIX threads.
 #include "platform/worker_thread.h"
 #include <pthread.h>
+#include <signal.h>
 #include <cstdlib>
 
 namespace {
@@ -25,7 +26,17 @@ bool start_worker_thread(WorkerThread* t, void (*run)(void*), void* arg) {
     if (!s) return false;
     s->run = run;
     s->arg = arg;
-    if (pthread_create(&s->thread, nullptr, run_start, s) != 0) {
+    // NOTE: the thread starts with the termination signals blocked, so that they
+    // reach the window's thread, whose wait they wake; taken by a worker, the
+    // flag they raise would be seen only at the loop's next wake.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    const bool started = pthread_create(&s->thread, nullptr, run_start, s) == 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!started) {
         free(s);
         return false;
     }

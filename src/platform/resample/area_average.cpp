@@ -62,6 +62,15 @@ void start_area_average(AreaAverage* a, void* memory, int32_t sw, int32_t sh, in
     a->steps = n;
 }
 
+int32_t seek_area_average(AreaAverage* a, int32_t dst_row) {
+    a->dst_row = dst_row;
+    a->pos_y = static_cast<int64_t>(dst_row) * a->sh;
+    // The source row whose span holds the target row's top edge.
+    a->src_row = static_cast<int32_t>(a->pos_y / a->h);
+    memset(a->sums, 0, 3 * static_cast<size_t>(a->w) * sizeof(uint64_t));
+    return a->src_row;
+}
+
 // Bounds: a row sum is at most 255 * sw and a gathered sum at most 255 * sw * sh,
 // which sides of at most 65535 and sw * sh of at most 2^28 keep within 32 and
 // 64 bits.

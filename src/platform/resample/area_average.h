@@ -27,6 +27,10 @@ size_t area_average_bytes(int32_t sw, int32_t w);
 // 16384, so every sum fits its type and every division is exact) in
 // memory of area_average_bytes(sw, w) bytes, which must outlive the resampling.
 void start_area_average(AreaAverage* a, void* memory, int32_t sw, int32_t sh, int32_t w, int32_t h);
+// Starts gathering again at target row dst_row (below h), forgetting any row
+// half gathered; returns the source row to add next. So a band of target rows is
+// made again from the source rows under it alone, exactly as a whole pass makes it.
+int32_t seek_area_average(AreaAverage* a, int32_t dst_row);
 // Adds the next source row (sw pixels of R, G, B bytes); writes every target row
 // it completes to out + row * out_stride as 0x00RRGGBB words.
 void add_area_average_row(AreaAverage* a, const uint8_t* rgb, uint32_t* out, int64_t out_stride);

@@ -30,17 +30,18 @@ constexpr SDL_GameControllerButton pad_buttons[] = {
     SDL_CONTROLLER_BUTTON_TOUCHPAD,
 };
 
-static_assert(SDL_HAT_UP == hat_bit_up && SDL_HAT_RIGHT == hat_bit_right &&
-              SDL_HAT_DOWN == hat_bit_down && SDL_HAT_LEFT == hat_bit_left,
+static_assert(SDL_HAT_UP == hat_up && SDL_HAT_RIGHT == hat_right &&
+              SDL_HAT_DOWN == hat_down && SDL_HAT_LEFT == hat_left,
               "hat bits are passed through unchanged");
 
 OpenDevice devices[max_devices];
 bool started = false;
 
-// SDL axes run -32768..32767; offset into 0..65535 so that min < max holds.
-constexpr uint32_t axis_min = 0u;
-constexpr uint32_t axis_max = 65535u;
-uint32_t axis_position(Sint16 value) { return static_cast<uint32_t>(static_cast<int32_t>(value) + 32768); }
+// SDL axes run -32768..32767: offset onto 0..65535 and taken as a deflection over
+// that range, so that a stick reads here as a classic joystick on 0..65535 does.
+double axis_of(Sint16 value) {
+    return axis_deflection(static_cast<uint32_t>(static_cast<int32_t>(value) + 32768), 0u, 65535u);
+}
 
 void close_slot(OpenDevice& d) {
     if (d.pad != nullptr) {
@@ -86,70 +87,55 @@ OpenDevice* slot_of(uint32_t id) {
 
 uint32_t pad_dpad_bits(SDL_GameController* pad) {
     uint32_t bits = 0;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) bits |= hat_bit_up;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) bits |= hat_bit_right;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) bits |= hat_bit_down;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) bits |= hat_bit_left;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) bits |= hat_up;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) bits |= hat_right;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) bits |= hat_down;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) bits |= hat_left;
     return bits;
 }
 
 void pad_caps(SDL_GameController* pad, JoystickCaps* caps) {
     for (SDL_GameControllerButton b : pad_buttons)
         if (SDL_GameControllerHasButton(pad, b)) ++caps->button_count;
-    if (SDL_GameControllerHasAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) {
-        caps->x_min = axis_min;
-        caps->x_max = axis_max;
-    }
-    if (SDL_GameControllerHasAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) {
-        caps->y_min = axis_min;
-        caps->y_max = axis_max;
-    }
-    if (SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) ||
-        SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
-        SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) ||
-        SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT))
-        caps->caps |= joycaps_haspov;
+    caps->has_x_axis = SDL_GameControllerHasAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    caps->has_y_axis = SDL_GameControllerHasAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    caps->has_hat = SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) ||
+                    SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
+                    SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) ||
+                    SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
 }
 
 void stick_caps(SDL_Joystick* j, JoystickCaps* caps) {
     const int buttons = SDL_JoystickNumButtons(j);
     caps->button_count = buttons > 0 ? static_cast<uint32_t>(buttons) : 0u;
     const int axes = SDL_JoystickNumAxes(j);
-    // A missing axis keeps an empty range, which the stick mapping ignores.
-    if (axes >= 1) {
-        caps->x_min = axis_min;
-        caps->x_max = axis_max;
-    }
-    if (axes >= 2) {
-        caps->y_min = axis_min;
-        caps->y_max = axis_max;
-    }
-    if (SDL_JoystickNumHats(j) >= 1) caps->caps |= joycaps_haspov;
+    caps->has_x_axis = axes >= 1;
+    caps->has_y_axis = axes >= 2;
+    caps->has_hat = SDL_JoystickNumHats(j) >= 1;
 }
 
 void read_pad(SDL_GameController* pad, JoystickReading* r) {
-    r->x = axis_position(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
-    r->y = axis_position(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+    r->x = axis_of(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+    r->y = axis_of(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
     uint32_t bit = 1u;
     for (SDL_GameControllerButton b : pad_buttons) {
         if (SDL_GameControllerGetButton(pad, b)) r->buttons |= bit;
         bit <<= 1;
     }
     // The controller mapping always gives the d-pad as four buttons, whatever the
-    // device reports underneath; turn them back into a hat angle.
-    r->pov = hat_angle_from_bits(pad_dpad_bits(pad));
+    // device reports underneath.
+    r->hat = pad_dpad_bits(pad);
 }
 
 void read_stick(SDL_Joystick* j, JoystickReading* r) {
     const int axes = SDL_JoystickNumAxes(j);
-    r->x = axes >= 1 ? axis_position(SDL_JoystickGetAxis(j, 0)) : 0u;
-    r->y = axes >= 2 ? axis_position(SDL_JoystickGetAxis(j, 1)) : 0u;
+    r->x = axes >= 1 ? axis_of(SDL_JoystickGetAxis(j, 0)) : 0.0;
+    r->y = axes >= 2 ? axis_of(SDL_JoystickGetAxis(j, 1)) : 0.0;
     int buttons = SDL_JoystickNumButtons(j);
     if (buttons > 32) buttons = 32;
     for (int i = 0; i < buttons; ++i)
         if (SDL_JoystickGetButton(j, i)) r->buttons |= 1u << i;
-    r->pov = SDL_JoystickNumHats(j) >= 1 ? hat_angle_from_bits(SDL_JoystickGetHat(j, 0))
-                                           : hat_centred;
+    r->hat = SDL_JoystickNumHats(j) >= 1 ? SDL_JoystickGetHat(j, 0) : 0u;
 }
 
 }  // namespace

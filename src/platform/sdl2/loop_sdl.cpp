@@ -2,7 +2,9 @@
 // translates keys into the game's terms and calls the program's handlers, paints
 // once the input already waiting has been handled, and sleeps in between.
 #include <algorithm>
+#include "platform/process.h"
 #include "platform/sdl2/keys_sdl.h"
+#include "platform/sdl2/x11_errors_sdl.h"
 #include "platform/sdl2/sdl_window.h"
 
 namespace {
@@ -115,9 +117,16 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
             // as for any other failed connection.
             if (wayland_connection_lost(s->window)) return false;
             show_waiting_frame(s);
+            // A window vanished under a request: the game's own may have changed
+            // with it, and its size is asked again at the next paint. (What it
+            // showed, if lost, comes back with the expose when it is mapped again;
+            // a repaint here would only meet the same error again.)
+            if (x11_take_survived_errors() > 0) s->size_unsure = true;
             looked_at_ms = SDL_GetTicks64();
             // A key held before the focus counts again once it has been let go.
             x11_unmark_released(s->window, &s->held_before_focus);
+            // A signal to end the process (which also breaks the sleep) closes the game.
+            if (termination_requested()) window_close(owner);
         }
         // Events that came before the tick fell due go first, as they would in a queue.
         for (uint32_t handled = 0; !s->quit; handled++) {
@@ -146,7 +155,8 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
             s->repaint_whole = false;
             window_paint(owner, whole);
         }
-        if (!s->quit) look = sleep_until_input_or_tick(s, looked_at_ms);
+        // A paint that asked for another (more of a huge window to present) only looks at the input first.
+        if (!s->quit && !s->repaint) look = sleep_until_input_or_tick(s, looked_at_ms);
     }
     return true;
 }

@@ -2,10 +2,14 @@
 // joysticks start on their own when first used.
 #include "platform/platform.h"
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "platform/sdl2/x11_errors_sdl.h"
 
 static bool has_value(const char* name) {
     const char* value = getenv(name);
@@ -57,6 +61,37 @@ static bool x11_tried_first(const char* asked) {
     return false;
 }
 
+// Descriptors SDL's start on X takes besides standard input, output and error:
+// two connections to the display and a few files. A process with fewer left
+// fails there, and SDL's error then blames the display.
+constexpr int descriptors_needed = 8;
+
+// When the process cannot open descriptors_needed more files, what is wrong and
+// what to do about it; false when it can (the display is at fault).
+static bool explain_no_descriptors(char* reason, size_t capacity) {
+    int opened[descriptors_needed];
+    int count = 0, error = 0;
+    for (; count < descriptors_needed; count++) {
+        opened[count] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (opened[count] < 0) {
+            error = errno;
+            break;
+        }
+    }
+    for (int i = 0; i < count; i++) close(opened[i]);
+    if (error == ENFILE) {
+        snprintf(reason, capacity, "the system has run out of open files; close some programs and start the "
+                                   "game again");
+        return true;
+    }
+    if (error != EMFILE) return false;
+    rlimit limit = {};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    snprintf(reason, capacity, "too many open files: the limit of %llu is too low for the game; raise it "
+             "(ulimit -n 1024) and start the game again", static_cast<unsigned long long>(limit.rlim_cur));
+    return true;
+}
+
 // Two things SDL does at start-up that this game never uses, each worth a good
 // part of the time before the first frame: reading the keyboard's compose table
 // (only text input needs it), and starting a session bus where a machine has
@@ -96,6 +131,7 @@ bool start_platform(char* reason, size_t capacity) {
     if (!chosen && has_value("DISPLAY") && !wayland_around()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     avoid_startup_waits(asked);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (explain_no_descriptors(reason, capacity)) return false;
         if (chosen) {
             snprintf(reason, capacity, "the video driver \"%s\" named in SDL_VIDEODRIVER could not start: %s", asked,
                      SDL_GetError());
@@ -113,9 +149,13 @@ bool start_platform(char* reason, size_t capacity) {
         explain_no_display(reason, capacity);
         return false;
     }
+    if (driver && strcmp(driver, "x11") == 0) x11_catch_errors();
     return true;
 }
 
 void stop_platform(void) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && strcmp(driver, "x11") == 0) x11_stop_catching_errors();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

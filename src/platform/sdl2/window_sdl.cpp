@@ -1,6 +1,7 @@
 // The window over SDL: creation, showing, fullscreen, focus and tear-down. The
 // loop and presenting are in loop_sdl.cpp and present_sdl.cpp.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include "platform/sdl2/sdl_window.h"
 
@@ -18,6 +19,19 @@ static int SDLCALL note_keys_at_focus(void* record, SDL_Event* e) {
 
 // The fewest bits a pixel of a display the game can be shown on (5 a channel).
 constexpr int min_bits_per_pixel = 15;
+
+// SDL makes no window larger than this a side. The arena's sizing gives a window
+// that fits on every screen up to 23342 x 23071 pixels.
+constexpr int32_t max_window_side = 16384;
+
+// What is wrong with a screen too large for the window, and what to do.
+static const char* too_large_text(const WindowPlacement& p) {
+    static char text[256];
+    snprintf(text, sizeof text, "the screen is too large: the game's window would be %d x %d pixels, more than "
+             "the %d a side a window may have; start the game on a screen of at most 23342 x 23071 pixels",
+             p.client_width, p.client_height, max_window_side);
+    return text;
+}
 
 bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_width, int32_t min_height,
                         const char** reason) {
@@ -40,7 +54,8 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
     s->window = SDL_CreateWindow("Wimbo Dash", p.x, p.y, p.client_width, p.client_height,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) {
-        *reason = SDL_GetError();
+        const bool too_large = p.client_width > max_window_side || p.client_height > max_window_side;
+        *reason = too_large ? too_large_text(p) : SDL_GetError();
         free(s);
         return false;
     }

@@ -2,6 +2,26 @@
 // libjpeg (the browser's): the markers checked against the limits before stb
 // sees the file, stb's scans, then its upsampling and colour conversion a row at
 // a time into the area average every decoder shares.
+//
+// NOTE: this reaches below stb's public API, to the decoder's own functions and
+// records (stbi__jpeg, stbi__parse_entropy_coded_data, stbi__resample, ...) of
+// stb_image 2.27, and a newer stb must be checked against them (wimbo-stb-tests
+// and the stb fuzz target cover every one). stbi_load_from_callbacks and
+// stbi_info_from_callbacks would lose what this decoder owes:
+// - the memory bound: they return the whole picture as one block of RGB, three
+//   bytes a pixel on top of the channels' planes stb holds anyway; here the rows
+//   are converted one at a time into the area average, so a picture twice as
+//   large still fits the budget;
+// - the checks as each scan begins: the limits (the file may have changed since
+//   it was opened) and the stop flag of an abandoned decode could only be looked
+//   at before or after the whole decode;
+// - the refusal of a scan cut short: stb decodes the missing bits as zeros and
+//   returns a picture where libjpeg and WIC refuse one;
+// - the Huffman tables read with a check stb 2.27 lacks (a table of more than
+//   256 codes overwrites its state).
+// What needs none of stb's internals does without them: the allocations go
+// through its allocation macros, the markers are named here as the format
+// numbers them, and an ink is laid over its black here, as stb rounds it.
 #include "platform/jpeg.h"
 #include <cstdlib>
 #include <unistd.h>
@@ -10,6 +30,21 @@
 #include "platform/stb/jpeg_source.h"
 
 namespace {
+
+// The markers as the JPEG standard numbers them.
+constexpr int marker_sof_baseline = 0xC0, marker_sof_extended = 0xC1, marker_sof_progressive = 0xC2;
+constexpr int marker_dht = 0xC4, marker_soi = 0xD8, marker_eoi = 0xD9, marker_sos = 0xDA, marker_dnl = 0xDC;
+
+// A frame header of a kind stb decodes: Huffman-coded, baseline, extended or progressive.
+bool is_frame_header(int marker) {
+    return marker == marker_sof_baseline || marker == marker_sof_extended || marker == marker_sof_progressive;
+}
+
+// An ink over its black, both stored inverted, as stb rounds the product.
+uint8_t blinn_8x8(uint8_t x, uint8_t y) {
+    const unsigned int t = x * y + 128u;
+    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
 
 // What one decode may allocate, stb's planes and our rows and tables together.
 struct MemoryBudget {
@@ -148,7 +183,7 @@ bool read_huffman_tables(stbi__jpeg* j) {
 }
 
 bool read_marker(stbi__jpeg* j, int marker) {
-    return marker == 0xC4 ? read_huffman_tables(j) : stbi__process_marker(j, marker);
+    return marker == marker_dht ? read_huffman_tables(j) : stbi__process_marker(j, marker);
 }
 
 // stb's stbi__decode_jpeg_header, reading the tables as above: the markers up
@@ -157,9 +192,9 @@ bool read_frame(stbi__jpeg* j, int scan) {
     j->jfif = 0;
     j->app14_color_transform = -1;
     j->marker = STBI__MARKER_none;
-    if (!stbi__SOI(stbi__get_marker(j))) return false;
+    if (stbi__get_marker(j) != marker_soi) return false;
     int m = stbi__get_marker(j);
-    while (!stbi__SOF(m)) {
+    while (!is_frame_header(m)) {
         if (!read_marker(j, m)) return false;
         m = stbi__get_marker(j);
         while (m == STBI__MARKER_none) {  // padding after a segment
@@ -167,7 +202,7 @@ bool read_frame(stbi__jpeg* j, int scan) {
             m = stbi__get_marker(j);
         }
     }
-    j->progressive = stbi__SOF_progressive(m);
+    j->progressive = m == marker_sof_progressive;
     return stbi__process_frame_header(j, scan);
 }
 
@@ -246,9 +281,9 @@ bool decode_scans(JpegDecoder* d) {
     // The header is read again: a file changed since it was opened is refused.
     if (!read_frame(j, STBI__SCAN_load) || j->s->img_x != d->width || j->s->img_y != d->height) return false;
     int m = stbi__get_marker(j);
-    while (!stbi__EOI(m)) {
+    while (m != marker_eoi) {
         if (stopped(d) || d->source.ran_out) return false;
-        if (stbi__SOS(m)) {
+        if (m == marker_sos) {
             if (!stbi__process_scan_header(j) || !within_walks(d) || !parse_scan(d)) return false;
             if (j->marker == STBI__MARKER_none) {
                 // Data after the scan's last block, up to the next marker.
@@ -259,9 +294,9 @@ bool decode_scans(JpegDecoder* d) {
                     }
                 }
             }
-        } else if (stbi__DNL(m)) {
+        } else if (m == marker_dnl) {
             const int length = stbi__get16be(j->s);
-            const stbi__uint32 height = static_cast<stbi__uint32>(stbi__get16be(j->s));
+            const uint32_t height = static_cast<uint32_t>(stbi__get16be(j->s));
             if (length != 4 || height != j->s->img_y) return false;
         } else if (!read_marker(j, m)) {
             return false;
@@ -288,13 +323,13 @@ void channels_to_rgb(const stbi__jpeg& j, stbi_uc* const* channel, uint8_t* rgb)
         }
     } else if (count == 4 && j.app14_color_transform == 0) {  // CMYK, the inks stored inverted
         for (int x = 0; x < width; x++)
-            for (int c = 0; c < 3; c++) rgb[3 * x + c] = stbi__blinn_8x8(channel[c][x], channel[3][x]);
+            for (int c = 0; c < 3; c++) rgb[3 * x + c] = blinn_8x8(channel[c][x], channel[3][x]);
     } else {
         j.YCbCr_to_RGB_kernel(rgb, channel[0], channel[1], channel[2], width, 3);
         if (count == 4)  // YCCK
             for (int x = 0; x < width; x++)
                 for (int c = 0; c < 3; c++)
-                    rgb[3 * x + c] = stbi__blinn_8x8(static_cast<stbi_uc>(255 - rgb[3 * x + c]), channel[3][x]);
+                    rgb[3 * x + c] = blinn_8x8(static_cast<stbi_uc>(255 - rgb[3 * x + c]), channel[3][x]);
     }
 }
 
@@ -303,7 +338,7 @@ void channels_to_rgb(const stbi__jpeg& j, stbi_uc* const* channel, uint8_t* rgb)
 bool start_upsampling(stbi__jpeg* j, stbi__resample* channels) {
     for (int k = 0; k < j->s->img_n; k++) {
         stbi__resample* r = &channels[k];
-        j->img_comp[k].linebuf = static_cast<stbi_uc*>(stbi__malloc(j->s->img_x + 3));
+        j->img_comp[k].linebuf = static_cast<stbi_uc*>(budget_malloc(j->s->img_x + 3));
         if (!j->img_comp[k].linebuf) return false;
         r->hs = j->img_h_max / j->img_comp[k].h;
         r->vs = j->img_v_max / j->img_comp[k].v;
@@ -408,6 +443,11 @@ bool decode_jpeg_scaled(JpegPicture* picture, int32_t w, int32_t h, uint32_t* ou
     budget_in_use = nullptr;
     d->source.stop = nullptr;
     return ok;
+}
+
+JpegEffort jpeg_effort(const JpegPicture& picture) {
+    const JpegDecoder* d = picture.decoder;
+    return d ? JpegEffort{ d->source.taken, d->work.walked_blocks } : JpegEffort{ 0, 0 };
 }
 
 void close_jpeg(JpegPicture* picture) {

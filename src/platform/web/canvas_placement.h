@@ -1,33 +1,34 @@
-// Where the canvas goes in the page: the browser's viewport is the monitor and its
-// work area, and the canvas is the window placed there with no frame. No browser
-// calls here, so the arithmetic is tested natively.
+// Where the canvas goes in the page and what the game draws into it. One game
+// pixel is one CSS pixel: the viewport in CSS pixels is the monitor, and the
+// browser scales the canvas's pixels to the device's (pixelated, so each stays a
+// crisp block). No browser calls here, so the arithmetic is tested natively.
 #pragma once
 #include <cstdint>
+#include "platform/display.h"
+#include "platform/window.h"
 
-// A rectangle of the viewport in device pixels (CSS pixels times the device pixel ratio).
+// Where the canvas goes in the viewport (CSS pixels, its own pixels one each),
+// and the frame the game draws: of the canvas's size, or the layout whole when
+// the layout is shrunk into the canvas (averaged over areas, so no row or column
+// of text drops out as it would under the desktop's nearest-pixel scaling).
 struct CanvasPlacement {
     int32_t x, y, width, height;
+    int32_t client_width, client_height;
 };
 
-// The canvas for a layout of layout_w x layout_h in a viewport of view_w x view_h
-// device pixels. In a window: the layout's own size centred when it fits, shrunk
-// (keeping its shape) to fit when it does not, exactly as the desktop places its
-// window in the work area with a frame of 0. In fullscreen: the whole viewport,
-// into which the game scales and letterboxes its layout itself.
-CanvasPlacement place_canvas(int32_t layout_w, int32_t layout_h, int32_t view_w, int32_t view_h, bool fullscreen);
+// Whether the frame the game draws is shrunk into the canvas.
+bool canvas_shrinks(const CanvasPlacement& c);
 
-// The layout's size behind a window placed in a view_w x view_h work area at
-// placed_w x placed_h with a smallest client of min_w x min_h: the window keeps
-// the layout's size where it fits, and its smallest client is half the layout
-// rounded up, so of the two sizes that halve to it the one placed the same way.
-// NOTE: the window's calls carry only the placement; a viewport that grows later
-// needs the size the game's layout really has, to show it crisp again.
-struct LayoutSize {
-    int32_t width, height;
-};
-LayoutSize layout_of_placement(int32_t placed_w, int32_t placed_h, int32_t min_w, int32_t min_h, int32_t view_w,
-                               int32_t view_h);
+// The canvas for the game's placement of its window in the viewport's work
+// area (view_w x view_h in fullscreen, where nothing of the page is shown). In a
+// window the layout is drawn whole and placed as the game placed it. In
+// fullscreen a layout that fits fills the viewport, scaled and letterboxed by
+// the game as on the desktop; one that does not is shrunk as in a window.
+CanvasPlacement place_canvas(const WindowPlacement& placed, int32_t view_w, int32_t view_h, bool fullscreen);
 
-// Device pixels for a CSS length, as the viewport is measured: rounded to the
-// nearest whole pixel, so 1536 CSS pixels at a ratio of 1.25 are 1920.
-int32_t device_pixels(double css_pixels, double device_pixel_ratio);
+// The monitor a viewport of view_w x view_h CSS pixels makes, with the part of it
+// the page's own controls leave free as the work area. NOTE: the monitor is at
+// least web_monitor_min_width wide, so the arena is at least 630 wide: on the
+// arena's smallest widths the state banner would lie over the goats' start.
+constexpr int32_t web_monitor_min_width = 900;
+MonitorInfo web_monitor_of(int32_t view_w, int32_t view_h, const ScreenRect& free_area);

@@ -38,6 +38,10 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void* data) {
     take_focus(r);
     if (k.use == WebKeyUse::Fullscreen) {
         window_fullscreen_request(r->owner, e->repeat != 0);
+    } else if (k.key == Key::Escape && web_any_fullscreen()) {
+        // Esc is how every player leaves fullscreen: it leaves the page's own
+        // (the browser's F11 only F11 can leave) and never ends the run there.
+        web_request_fullscreen(0);
     } else {
         window_key_down(r->owner, k.key, e->repeat != 0);
     }
@@ -92,20 +96,16 @@ EM_BOOL mouse_down(int, const EmscriptenMouseEvent*, void* data) {
     return EM_FALSE;
 }
 
-// A tap does what Enter does, and pauses a running match as P does. NOTE: the
-// backend sees the match only through the tick's pace, the fastest while the goats
-// run; while a gamepad is read the pace is the fastest in every state, and a tap is
-// then Enter, which leaves a running match alone (the pad's button pauses).
-Key tap_key(const WebWindow& r) { return web_goats_may_run(r) && !web_gamepad_read_lately() ? Key::P : Key::Enter; }
-
+// A tap is a key of its own, which the game resolves as the match stands.
 void deliver_touch_result(WebWindow* r, TouchResult result) {
     if (result.outcome == TouchOutcome::Nothing) return;
-    window_key_down(r->owner, result.outcome == TouchOutcome::Tap ? tap_key(*r) : result.key, false);
+    window_key_down(r->owner, result.outcome == TouchOutcome::Tap ? Key::Tap : result.key, false);
 }
 
-// NOTE: touch positions are CSS pixels; the page's CSS (touch-action: none) keeps
-// the browser from scrolling or zooming, since a listener on the document may not
-// cancel touchstart or touchmove.
+// NOTE: touch positions are CSS pixels; the canvas's CSS (touch-action: none)
+// keeps the browser from scrolling or zooming under a swipe on it, since a
+// listener on the document may not cancel touchstart or touchmove. Elsewhere the
+// page zooms, and the page's controls keep their touches to themselves.
 EM_BOOL touch_event(int type, const EmscriptenTouchEvent* e, void* data) {
     WebWindow* r = listening(data);
     if (!r) return EM_FALSE;
@@ -164,3 +164,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_end_game(void) {
 }
 
 void web_stop_listening(void) { listen(nullptr); }
+
+// The page's button back to the first stage: R, as the keyboard's.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_press_r(void) {
+    WebWindow* r = web_window();
+    if (!r || !r->loop_running) return;
+    window_key_down(r->owner, Key::R, false);
+    web_after_event(r);
+}

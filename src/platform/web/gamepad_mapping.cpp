@@ -4,17 +4,6 @@
 
 namespace {
 
-// A stick axis from -1 ... 1 to 0 ... pad_axis_max, the middle at 32768 as on a
-// classic joystick; an absent or broken value is the middle.
-uint32_t axis_position(const GamepadSample& pad, int32_t axis) {
-    if (axis >= pad.axis_count) return pad_axis_max / 2 + 1;
-    double v = pad.axes[axis];
-    if (std::isnan(v)) v = 0.0;
-    if (v < -1.0) v = -1.0;
-    if (v > 1.0) v = 1.0;
-    return static_cast<uint32_t>(std::floor((v + 1.0) * 0.5 * pad_axis_max + 0.5));
-}
-
 bool held(const GamepadSample& pad, int32_t button) { return button < pad.button_count && pad.pressed[button]; }
 
 bool has_dpad(const GamepadSample& pad) { return pad.standard_mapping && pad.button_count > pad_dpad_right; }
@@ -37,25 +26,32 @@ JoystickCaps gamepad_capabilities(const GamepadSample& pad) {
     const int32_t length = cut_utf8(id, joystick_name_bytes - 1);
     for (int32_t i = 0; i < length; i++) caps.name[i] = id[i];
     caps.button_count = pad.button_count > 0 ? static_cast<uint32_t>(pad.button_count) : 0u;
-    if (pad.axis_count >= 1) caps.x_max = pad_axis_max;
-    if (pad.axis_count >= 2) caps.y_max = pad_axis_max;
-    if (has_dpad(pad)) caps.caps = joycaps_haspov;
+    caps.has_x_axis = pad.axis_count >= 1;
+    caps.has_y_axis = pad.axis_count >= 2;
+    caps.has_hat = has_dpad(pad);
     return caps;
+}
+
+uint32_t gamepad_axis_step(const GamepadSample& pad, int32_t axis) {
+    if (axis >= pad.axis_count) return pad_axis_max / 2 + 1;
+    double v = pad.axes[axis];
+    if (std::isnan(v)) v = 0.0;
+    if (v < -1.0) v = -1.0;
+    if (v > 1.0) v = 1.0;
+    return static_cast<uint32_t>(std::floor((v + 1.0) * 0.5 * pad_axis_max + 0.5));
 }
 
 JoystickReading gamepad_reading(const GamepadSample& pad) {
     JoystickReading r = {};
-    r.x = axis_position(pad, 0);
-    r.y = axis_position(pad, 1);
+    r.x = axis_deflection(gamepad_axis_step(pad, 0), 0u, pad_axis_max);
+    r.y = axis_deflection(gamepad_axis_step(pad, 1), 0u, pad_axis_max);
     for (int32_t i = 0; i < pad.button_count && i < 32; i++)
         if (pad.pressed[i]) r.buttons |= 1u << i;
-    uint32_t bits = 0;
     if (has_dpad(pad)) {
-        if (held(pad, pad_dpad_up)) bits |= hat_bit_up;
-        if (held(pad, pad_dpad_down)) bits |= hat_bit_down;
-        if (held(pad, pad_dpad_left)) bits |= hat_bit_left;
-        if (held(pad, pad_dpad_right)) bits |= hat_bit_right;
+        if (held(pad, pad_dpad_up)) r.hat |= hat_up;
+        if (held(pad, pad_dpad_down)) r.hat |= hat_down;
+        if (held(pad, pad_dpad_left)) r.hat |= hat_left;
+        if (held(pad, pad_dpad_right)) r.hat |= hat_right;
     }
-    r.pov = hat_angle_from_bits(bits);
     return r;
 }

@@ -7,7 +7,8 @@
 // The buttons and axes of the standard mapping that the game uses.
 constexpr int32_t pad_south_button = 0;
 constexpr int32_t pad_dpad_up = 12, pad_dpad_down = 13, pad_dpad_left = 14, pad_dpad_right = 15;
-// Stick positions run over the range of a classic joystick's axes.
+// Stick positions are taken on the steps of a classic joystick's axis, 0 to
+// pad_axis_max, so that a pad steers here as it does through SDL.
 constexpr uint32_t pad_axis_max = 65535u;
 
 // One Gamepad object: what a page reads of navigator.getGamepads()[i].
@@ -24,6 +25,9 @@ struct GamepadSample {
 // buttons, the left stick's axes where the pad has them, a hat where the standard
 // mapping gives a d-pad.
 JoystickCaps gamepad_capabilities(const GamepadSample& pad);
-// The position: the left stick on the axis ranges, button i as bit i (the south
-// button is button 1), the d-pad as a hat angle (centred when none is held).
+// The step 0 ... pad_axis_max that an axis of the pad is on: -1 ... 1 rounded to the
+// nearest, the middle at 32768; an absent or broken value is the middle.
+uint32_t gamepad_axis_step(const GamepadSample& pad, int32_t axis);
+// The position: the left stick's deflections (from its steps), button i as bit i
+// (the south button is button 1), the d-pad as hat bits.
 JoystickReading gamepad_reading(const GamepadSample& pad);

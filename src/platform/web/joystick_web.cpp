@@ -7,12 +7,8 @@
 #include <cstring>
 #include "platform/web/gamepad_mapping.h"
 #include "platform/web/web_page.h"
-#include "platform/web/web_window.h"
 
 namespace {
-
-constexpr double read_lately_ms = 1000.0;
-double last_read_ms = -1e300;
 
 // The slot's pad now, or false when the slot is empty.
 bool sample(uint32_t id, EmscriptenGamepadEvent* pad, bool* pressed) {
@@ -51,10 +47,7 @@ bool joystick_read_position(uint32_t id, JoystickReading* reading) {
     bool pressed[64];
     if (!sample(id, &pad, pressed)) return false;
     *reading = gamepad_reading(sample_of(pad, pressed));
-    last_read_ms = emscripten_get_now();
     return true;
 }
 
-void stop_joysticks(void) { last_read_ms = -1e300; }
-
-bool web_gamepad_read_lately(void) { return emscripten_get_now() - last_read_ms < read_lately_ms; }
+void stop_joysticks(void) {}

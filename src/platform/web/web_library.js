@@ -108,8 +108,29 @@ mergeInto(LibraryManager.library, {
 
   web_viewport_css_width: function () { return document.documentElement.clientWidth || window.innerWidth; },
   web_viewport_css_height: function () { return document.documentElement.clientHeight || window.innerHeight; },
-  web_device_pixel_ratio: function () { return window.devicePixelRatio || 1; },
+  web_free_area: function (area) {
+    // The page's controls for touch sit across the bottom or down the right side
+    // of the viewport (page.css); the game's window goes into the rest.
+    var bar = document.getElementById('controls'), at = area >> 2;
+    var left = 0, top = 0, width = 0, height = 0;
+    if (bar && document.body.classList.contains('touch') && !document.fullscreenElement) {
+      var r = bar.getBoundingClientRect(), vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+      if (r.width > 0 && r.height > 0) {
+        width = vw;
+        height = vh;
+        if (r.left > 0) width = Math.floor(r.left);
+        else if (r.top > 0) height = Math.floor(r.top);
+      }
+    }
+    HEAP32[at] = left;
+    HEAP32[at + 1] = top;
+    HEAP32[at + 2] = width;
+    HEAP32[at + 3] = height;
+  },
   web_is_fullscreen: function () { return document.fullscreenElement ? 1 : 0; },
+  web_any_fullscreen: function () {
+    return document.fullscreenElement || (window.matchMedia && matchMedia('(display-mode: fullscreen)').matches) ? 1 : 0;
+  },
   web_request_fullscreen: function (on) {
     var done = function () {};
     if (on && !document.fullscreenElement && document.documentElement.requestFullscreen) {
@@ -129,11 +150,14 @@ mergeInto(LibraryManager.library, {
       canvas.height = height;
       WimboPage.image = null;
     }
-    // Whole device pixels, so the compositor puts each canvas pixel on one of the screen's.
-    canvas.style.left = (x / ratio) + 'px';
-    canvas.style.top = (y / ratio) + 'px';
-    canvas.style.width = (width / ratio) + 'px';
-    canvas.style.height = (height / ratio) + 'px';
+    // One canvas pixel a CSS pixel, its edges on whole device pixels: at a whole
+    // ratio k each is a crisp block of k x k (image-rendering: pixelated), at
+    // another the nearest device pixels' blocks.
+    var snap = function (css) { return Math.round(css * ratio) / ratio + 'px'; };
+    canvas.style.left = snap(x);
+    canvas.style.top = snap(y);
+    canvas.style.width = snap(width);
+    canvas.style.height = snap(height);
     canvas.hidden = false;
     document.body.classList.add('playing');
   },
@@ -161,9 +185,9 @@ mergeInto(LibraryManager.library, {
       if (left < right && top < bottom) page.context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
     }
   },
-  web_show_ended: function () {
-    document.getElementById('ended').hidden = false;
-    if (Module['gameEnded']) Module['gameEnded']();
+  web_show_ended: function (again) {
+    if (!again) document.getElementById('ended').hidden = false;
+    if (Module['gameEnded']) Module['gameEnded'](again !== 0);
   },
   web_show_error: function (caption, text) {
     var c = UTF8ToString(caption), t = UTF8ToString(text);

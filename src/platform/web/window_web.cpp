@@ -1,12 +1,13 @@
-// The canvas as the game's window: placed in the viewport as the desktop places its
-// window, painted at the browser's animation frames, ticked by timeouts paced like
-// the desktop's timer. run_window_loop returns at once: from then on the page's
+// The canvas as the game's window: placed in the viewport where the game places
+// its window, the layout shrunk into it when larger, painted at the browser's
+// animation frames, ticked by timeouts paced like the desktop's timer. run_window_loop returns at once: from then on the page's
 // events and the timeouts call the game's handlers.
 #include "platform/window.h"
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <cstdlib>
 #include "platform/web/frame_rgba.h"
+#include "platform/web/frame_shrink.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_window.h"
 
@@ -16,31 +17,44 @@ WebWindow* current = nullptr;
 
 WebWindow* record_of(const GameWindow& w) { return static_cast<WebWindow*>(w.backend); }
 
-// Room for the client's pixels, twice over (the game's words and the canvas's
-// bytes); it only grows, with the largest size the canvas has had.
-bool make_room(WebWindow* r, int32_t width, int32_t height) {
-    const size_t needed = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (needed <= r->room) return true;
-    uint32_t* pixels = static_cast<uint32_t*>(calloc(needed, sizeof(uint32_t)));
-    uint8_t* rgba = static_cast<uint8_t*>(calloc(needed, 4));
-    if (!pixels || !rgba) {
-        free(pixels);
-        free(rgba);
-        return false;
-    }
-    free(r->pixels);
-    free(r->rgba);
-    r->pixels = pixels;
-    r->rgba = rgba;
-    r->room = needed;
+// Grows *block to room for needed bytes; it only grows, with the largest size
+// the canvas has had. False (the old block kept) when the memory is refused.
+bool grow(void** block, size_t* room, size_t needed) {
+    if (needed <= *room) return true;
+    void* bigger = calloc(needed, 1);
+    if (!bigger) return false;
+    free(*block);
+    *block = bigger;
+    *room = needed;
     return true;
 }
 
+// Room for the frame the game draws, the canvas's bytes and, when the frame is
+// shrunk, the shrink's tables and pixels.
+bool make_room(WebWindow* r, const CanvasPlacement& c) {
+    const size_t frame = static_cast<size_t>(c.client_width) * static_cast<size_t>(c.client_height);
+    const size_t canvas = static_cast<size_t>(c.width) * static_cast<size_t>(c.height);
+    void* pixels = r->pixels;
+    void* rgba = r->rgba;
+    const bool room = grow(&pixels, &r->pixels_room, frame * sizeof(uint32_t)) && grow(&rgba, &r->rgba_room, canvas * 4) &&
+                      (!canvas_shrinks(c) || grow(&r->shrink_memory, &r->shrink_room,
+                                                  frame_shrink_bytes(c.client_width, c.client_height, c.width, c.height)));
+    r->pixels = static_cast<uint32_t*>(pixels);
+    r->rgba = static_cast<uint8_t*>(rgba);
+    return room;
+}
+
 CanvasPlacement placement_now(const WebWindow& r) {
-    const double ratio = web_device_pixel_ratio();
-    const int32_t vw = device_pixels(web_viewport_css_width(), ratio);
-    const int32_t vh = device_pixels(web_viewport_css_height(), ratio);
-    return place_canvas(r.layout_width, r.layout_height, vw, vh, web_is_fullscreen() != 0);
+    // In fullscreen the page's controls are hidden: the work area is the viewport.
+    const ScreenRect& view = r.monitor.work_area;
+    return place_canvas(r.placed, view.width, view.height, web_is_fullscreen() != 0);
+}
+
+// The canvas placed as r->canvas says, its shrink set up for its sizes.
+void use_canvas(WebWindow* r, const CanvasPlacement& c) {
+    r->canvas = c;
+    if (canvas_shrinks(c))
+        start_frame_shrink(&r->shrink, r->shrink_memory, c.client_width, c.client_height, c.width, c.height);
 }
 
 EM_BOOL animation_frame(double, void* data) {
@@ -83,18 +97,27 @@ WebWindow* web_window(void) { return current; }
 
 bool web_window_active(const WebWindow& r) { return r.shown && r.focused && !r.hidden; }
 
-bool web_goats_may_run(const WebWindow& r) { return r.period_ms != 0 && r.period_ms == r.fastest_period_ms; }
-
 void web_replace_canvas(WebWindow* r) {
+    const MonitorInfo m = web_monitor_now();
+    if (m.work_area.width <= 0 || m.work_area.height <= 0) return;
+    WindowPlacement placed;
+    if (window_monitor_changed(r->owner, m, &placed)) {
+        r->start_again = true;
+        r->quit = true;
+        return;
+    }
+    r->monitor = m;
+    r->placed = placed;
     const CanvasPlacement p = placement_now(*r);
-    const bool same = p.x == r->canvas.x && p.y == r->canvas.y && p.width == r->canvas.width &&
-                      p.height == r->canvas.height;
+    const CanvasPlacement& was = r->canvas;
+    const bool same = p.x == was.x && p.y == was.y && p.width == was.width && p.height == was.height &&
+                      p.client_width == was.client_width && p.client_height == was.client_height;
     // NOTE: a canvas that cannot get the room keeps its old size and place; the
     // game goes on drawing into that.
-    if (!same && !make_room(r, p.width, p.height)) return;
-    r->canvas = p;
-    // Placed again even where the device pixels stay: a zoom changes the CSS
-    // pixels they are written in.
+    if (!same && !make_room(r, p)) return;
+    if (!same) use_canvas(r, p);
+    // Placed again even where nothing changed: a zoom changes the device pixels
+    // each CSS pixel is drawn with.
     if (r->shown) web_place_canvas(p.x, p.y, p.width, p.height);
     if (same) return;
     // A canvas given a new size has lost what it showed.
@@ -109,8 +132,9 @@ void web_after_event(WebWindow* r) {
         r->loop_running = false;
         r->owner = nullptr;
         web_stop_listening();
+        const bool again = r->start_again;
         window_loop_ended(owner, false);  // destroys the window
-        web_show_ended();
+        web_show_ended(again ? 1 : 0);
         return;
     }
     if (r->repaint && r->frame_request == 0) r->frame_request = emscripten_request_animation_frame(animation_frame, r);
@@ -132,21 +156,23 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
         *reason = "out of memory for the canvas";
         return false;
     }
+    (void)min_width;
+    (void)min_height;
     // The placement was made in the viewport as it is now.
-    const double ratio = web_device_pixel_ratio();
-    const LayoutSize layout =
-        layout_of_placement(p.client_width, p.client_height, min_width, min_height,
-                            device_pixels(web_viewport_css_width(), ratio), device_pixels(web_viewport_css_height(), ratio));
-    r->layout_width = layout.width;
-    r->layout_height = layout.height;
+    r->monitor = web_monitor_now();
+    r->placed = p;
     r->focused = true;  // a shown window takes the focus, as on a desktop
     r->hidden = web_page_hidden() != 0;
-    r->canvas = placement_now(*r);
-    if (!make_room(r, r->canvas.width, r->canvas.height)) {
+    const CanvasPlacement c = placement_now(*r);
+    if (!make_room(r, c)) {
+        free(r->pixels);
+        free(r->rgba);
+        free(r->shrink_memory);
         free(r);
         *reason = "out of memory for the canvas";
         return false;
     }
+    use_canvas(r, c);
     current = r;
     w->native = r;
     w->backend = r;
@@ -157,7 +183,6 @@ bool start_window_timer(GameWindow* w, uint32_t period_ms) {
     WebWindow* r = record_of(*w);
     if (!r || period_ms == 0) return false;
     r->period_ms = period_ms;
-    r->fastest_period_ms = period_ms;
     r->next_tick_ms = emscripten_get_now() + period_ms;
     schedule_tick(r);
     return true;
@@ -198,21 +223,31 @@ void toggle_fullscreen(GameWindow* w) {
 
 bool begin_window_frame(GameWindow* w, PixelView* client) {
     WebWindow* r = record_of(*w);
-    if (!r || r->canvas.width <= 0 || r->canvas.height <= 0) return false;
-    *client = PixelView{ r->pixels, r->canvas.width, r->canvas.height, r->canvas.width };
+    if (!r || r->canvas.client_width <= 0 || r->canvas.client_height <= 0) return false;
+    *client = PixelView{ r->pixels, r->canvas.client_width, r->canvas.client_height, r->canvas.client_width };
     return true;
 }
 
 void end_window_frame(GameWindow* w, const Rect* rects, int32_t count) {
     WebWindow* r = record_of(*w);
     if (!r) return;
-    const PixelView frame = { r->pixels, r->canvas.width, r->canvas.height, r->canvas.width };
+    const CanvasPlacement& c = r->canvas;
+    const PixelView frame = { r->pixels, c.client_width, c.client_height, c.client_width };
     // Rects are four int32 fields in a row, as the page's script reads them.
     static_assert(sizeof(Rect) == 4 * sizeof(int32_t), "Rect is read as four int32 values");
-    int32_t shown = 0;
-    for (int32_t i = 0; i < count; i++)
-        if (convert_rect_to_rgba(frame, rects[i], r->rgba)) shown++;
-    if (shown > 0) web_present(r->rgba, frame.width, frame.height, &rects[0].left, count);
+    if (!canvas_shrinks(c)) {
+        int32_t shown = 0;
+        for (int32_t i = 0; i < count; i++)
+            if (convert_rect_to_rgba(frame, rects[i], r->rgba)) shown++;
+        if (shown > 0) web_present(r->rgba, frame.width, frame.height, &rects[0].left, count);
+        return;
+    }
+    // The canvas rows under each rectangle, averaged again and shown one band at a time.
+    for (int32_t i = 0; i < count; i++) {
+        const Rect band = shrink_frame_rect(&r->shrink, frame, rects[i]);
+        if (convert_rect_to_rgba(r->shrink.shrunk, band, r->rgba))
+            web_present(r->rgba, c.width, c.height, &band.left, 1);
+    }
 }
 
 bool run_window_loop(GameWindow* w, WindowOwner* owner) {
@@ -248,6 +283,7 @@ void destroy_game_window(GameWindow* w) {
         if (current == r) current = nullptr;
         free(r->pixels);
         free(r->rgba);
+        free(r->shrink_memory);
         free(r);
     }
     w->native = nullptr;

@@ -6,6 +6,7 @@
 #include <wincodec.h>
 #include <cstdlib>
 #include "platform/markers/frame_limits.h"
+#include "platform/markers/header_probe.h"
 #include "platform/resample/area_average.h"
 #include "platform/win32/wide_text.h"
 
@@ -18,6 +19,7 @@ struct JpegDecoder {
     IWICStream* stream;  // pictures in memory
     IWICBitmapDecoder* decoder;
     IWICBitmapFrameDecode* frame;
+    JpegEffort effort;  // what WIC spends: all of the file and its scans, under Wine, when it opens it
 };
 
 namespace {
@@ -69,7 +71,7 @@ constexpr size_t reader_buffer_size = 64 * 1024;
 // when it opens it, under Wine) never sees a picture the Linux build refuses by
 // its headers: gigapixel claims, arithmetic coding, endless metadata, scans that
 // hold or walk too many blocks (a picture of several scans is read to its end).
-bool file_within_limits(const wchar_t* path) {
+bool file_within_limits(const wchar_t* path, JpegEffort* effort) {
     const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     uint8_t* buffer = static_cast<uint8_t*>(malloc(reader_buffer_size));
@@ -86,7 +88,15 @@ bool file_within_limits(const wchar_t* path) {
     }
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     free(buffer);
+    // A picture of one scan is judged at that scan, whose blocks are all there are.
+    effort->blocks = walk.work.walked_blocks;
     return verdict == MarkerVerdict::Within;
+}
+
+uint64_t file_size(const wchar_t* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
+    return uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
 bool regular_file(const wchar_t* path) {
@@ -99,12 +109,14 @@ bool regular_file(const wchar_t* path) {
 bool open_jpeg_file(JpegPicture* picture, const char* path) {
     *picture = JpegPicture{ nullptr, 0, 0 };
     wchar_t* wide = static_cast<wchar_t*>(malloc(wide_path_capacity * sizeof(wchar_t)));
+    JpegEffort effort = { 0, 0 };
     bool ok = wide && utf8_to_wide_path(path, wide, wide_path_capacity) && regular_file(wide) &&
-              file_within_limits(wide);
+              file_within_limits(wide, &effort);
     if (ok) picture->decoder = new_decoder();
     ok = ok && picture->decoder &&
          SUCCEEDED(picture->decoder->factory->CreateDecoderFromFilename(
              wide, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &picture->decoder->decoder));
+    if (ok) picture->decoder->effort = JpegEffort{ file_size(wide), effort.blocks };
     free(wide);
     if (!ok) {
         close_jpeg(picture);
@@ -113,11 +125,43 @@ bool open_jpeg_file(JpegPicture* picture, const char* path) {
     return finish_open(picture);
 }
 
+// The markers through ReadFile, WIC left alone: under Wine, opening a picture
+// through WIC decodes all of it.
+bool probe_jpeg_file(const char* path, JpegProbe* probe) {
+    MarkerWalk walk;
+    start_header_probe(&walk, probe);
+    wchar_t* wide = static_cast<wchar_t*>(malloc(wide_path_capacity * sizeof(wchar_t)));
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(jpeg_probe_read));
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (wide && buffer && utf8_to_wide_path(path, wide, wide_path_capacity) && regular_file(wide))
+        file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    MarkerVerdict verdict = file == INVALID_HANDLE_VALUE ? MarkerVerdict::Refused : MarkerVerdict::NeedMore;
+    DWORD want = jpeg_probe_first_read;
+    while (verdict == MarkerVerdict::NeedMore) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, want, &got, nullptr)) got = 0;
+        verdict = probe_header_bytes(&walk, probe, buffer, got);
+        want = jpeg_probe_read;
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    free(buffer);
+    free(wide);
+    return verdict == MarkerVerdict::Within;
+}
+
+JpegEffort jpeg_effort(const JpegPicture& picture) {
+    return picture.decoder ? picture.decoder->effort : JpegEffort{ 0, 0 };
+}
+
 bool open_jpeg_memory(JpegPicture* picture, const uint8_t* data, size_t size) {
     *picture = JpegPicture{ nullptr, 0, 0 };
-    if (!data || size == 0 || size > 0xFFFFFFFFu || !jpeg_memory_within_limits(data, size)) return false;
+    if (!data || size == 0 || size > 0xFFFFFFFFu) return false;
+    MarkerWalk walk;
+    start_marker_walk(&walk);
+    if (walk_markers(&walk, data, size) != MarkerVerdict::Within) return false;
     JpegDecoder* d = new_decoder();
     picture->decoder = d;
+    if (d) d->effort = JpegEffort{ size, walk.work.walked_blocks };
     const bool ok = d && SUCCEEDED(d->factory->CreateStream(&d->stream)) &&
                     SUCCEEDED(d->stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) &&
                     SUCCEEDED(d->factory->CreateDecoderFromStream(d->stream, nullptr, WICDecodeMetadataCacheOnDemand,

@@ -50,3 +50,17 @@ void prepare_standard_streams(void) {
 }
 
 const char* program_command_name(void) { return "WimboDash.exe"; }
+
+const char* stage_12_command(void) { return "WimboDash.exe --stage=12"; }
+
+// A windowed program is asked to end through its window's messages (closing,
+// the session's end), which its loop reads; Ctrl+C in a console it attached to
+// keeps the system's handling, which ends the process at once. Nothing asks it
+// to end while start-up works, so the flag stays down.
+static const std::atomic<bool> termination_flag{ false };
+
+void watch_for_termination(void) {}
+
+const std::atomic<bool>* termination_request(void) { return &termination_flag; }
+
+bool termination_requested(void) { return false; }

@@ -5,11 +5,22 @@
 var CACHE = 'wimbo-dash-@SITE_VERSION@';
 var CORE = [@SITE_FILES@];
 
+// NOTE: fetched past the browser's HTTP cache: on a host that lets files be
+// cached for minutes, that cache still holds the old build's files.
 self.addEventListener('install', function (event) {
-  event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(CORE); })
-    .then(function () { return self.skipWaiting(); }));
+  event.waitUntil(caches.open(CACHE).then(function (cache) {
+    return cache.addAll(CORE.map(function (file) { return new Request(file, { cache: 'reload' }); }));
+  }));
 });
 
+// A new build waits while a page still runs the old one, until that page has its
+// game whole and says so: a page never gets its script from one build and its
+// .wasm from another.
+self.addEventListener('message', function (event) {
+  if (event.data === 'take-over') self.skipWaiting();
+});
+
+// The old builds' caches go once this one is complete and in charge.
 self.addEventListener('activate', function (event) {
   event.waitUntil(caches.keys().then(function (names) {
     return Promise.all(names.filter(function (n) { return n.indexOf('wimbo-dash-') === 0 && n !== CACHE; })

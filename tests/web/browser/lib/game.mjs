@@ -1,6 +1,6 @@
 // The game as a test sees it in the page: its canvas read back and held against
 // the native lab's pictures of the same layout.
-import { readCanvas, differences, samePicture, writeBmp, pixelAt } from './pictures.mjs';
+import { readCanvas, differences, samePicture, writeBmp, pixelAt, areaAverage } from './pictures.mjs';
 import { waitFor, settle } from './wait.mjs';
 import { labShot } from './native.mjs';
 import { join } from 'node:path';
@@ -100,19 +100,58 @@ export function trailEndOnRow(picture, geometry, y) {
 }
 
 // The game's page (at url, the site by default) in a new context: viewport in CSS pixels, the device's pixel
-// ratio, touch, and scripts to run before the page's own (browser.mjs).
+// ratio, touch, service workers allowed or blocked, and scripts to run before the page's own (browser.mjs).
 export async function openGame(t, { url = t.url, query = '', viewport = { width: 1920, height: 1080 }, deviceScaleFactor = 1,
-    hasTouch = false, isMobile = false, screen = undefined, scripts = [] } = {}) {
-    const c = await t.newContext({ viewport, deviceScaleFactor, hasTouch, isMobile, screen });
+    hasTouch = false, isMobile = false, screen = undefined, serviceWorkers = 'allow', scripts = [] } = {}) {
+    const c = await t.newContext({ viewport, deviceScaleFactor, hasTouch, isMobile, screen, serviceWorkers });
     for (const s of scripts) await c.context.addInitScript(s);
     const page = await c.context.newPage();
     await page.goto(url + query);
     return { ...c, page };
 }
 
-// The monitor the page's viewport makes: its size in device pixels.
-export function monitorOf(viewport, deviceScaleFactor = 1) {
-    return `${Math.round(viewport.width * deviceScaleFactor)}x${Math.round(viewport.height * deviceScaleFactor)}`;
+// The monitor the page's viewport makes: its size in CSS pixels, one a game pixel,
+// at least 900 wide (an arena at least 630 wide, its banner clear of the goats).
+export function monitorOf(viewport) {
+    return `${Math.max(viewport.width, 900)}x${viewport.height}`;
+}
+
+// Where the desktop places a window for a layout of lw x lh in a work area of
+// ww x wh with no frame, worked out by hand: the height shrunk to fit first, then
+// the width, each in whole pixels, and centred.
+export function placeWindow(lw, lh, ww, wh) {
+    let w = lw, h = lh, x;
+    if (h > wh) { w = Math.trunc((w * wh) / h); h = wh; }
+    if (w > ww) { h = Math.trunc((h * ww) / w); w = ww; x = 0; } else { x = Math.trunc((ww - w) / 2); }
+    return { x, y: Math.trunc((wh - h) / 2), width: w, height: h };
+}
+
+// The part of the viewport the page's touch controls leave to the game (CSS pixels).
+export function workArea(page) {
+    return page.evaluate(() => {
+        const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+        const bar = document.getElementById('controls').getBoundingClientRect();
+        if (!document.body.classList.contains('touch') || document.fullscreenElement || bar.width === 0) return { width: vw, height: vh };
+        if (bar.left > 0) return { width: Math.floor(bar.left), height: vh };
+        return { width: vw, height: bar.top > 0 ? Math.floor(bar.top) : vh };
+    });
+}
+
+// The game's frame as the page shows it: the layout placed in the work area, and
+// where it does not fit, the area average of it at the placed size.
+export function shownFrame(layout, work) {
+    const placed = placeWindow(layout.width, layout.height, work.width, work.height);
+    const picture = placed.width === layout.width && placed.height === layout.height ? layout
+        : areaAverage(layout, placed.width, placed.height);
+    return { picture, placed };
+}
+
+// The Ready frame the page shows on its viewport now: the lab's for the monitor
+// the viewport makes, placed in the work area.
+export async function readyShown(t, page, stage = 1) {
+    const viewport = await page.evaluate(() => ({ width: document.documentElement.clientWidth,
+        height: document.documentElement.clientHeight }));
+    return shownFrame(await readyPicture(t, monitorOf(viewport), stage), await workArea(page));
 }
 
 // The canvas's place in the viewport in device pixels.

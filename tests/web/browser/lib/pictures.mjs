@@ -2,6 +2,7 @@
 // the canvas read back from the page, BMP files from the native lab and xwd dumps
 // from the desktop game, compared pixel for pixel or within a tolerance.
 import { writeFileSync } from 'node:fs';
+import { inflateSync } from 'node:zlib';
 
 export function makePicture(width, height) {
     return { width, height, pixels: new Uint32Array(width * height) };
@@ -169,4 +170,92 @@ export function decoderDistance(a, b, r, few = 4) {
         }
     }
     return { largest, mean: total / channels, shareBeyondFew: beyond / channels };
+}
+
+// A picture shrunk to w x h by the area average, worked out on its own from what it
+// means: each target pixel is the mean, rounded half up, of the source area it
+// covers (source pixel i spans [i * w, (i + 1) * w) and target pixel j spans
+// [j * sw, (j + 1) * sw) on a common axis, rows likewise), so every weight is whole.
+export function areaAverage(p, w, h) {
+    const sw = p.width, sh = p.height, out = makePicture(w, h), divisor = sw * sh;
+    const overlaps = (from, to) => {  // for each target index: [source index, weight] pairs
+        const list = [];
+        for (let j = 0; j < to; j++) {
+            const spans = [];
+            for (let i = Math.floor((j * from) / to); i < from && i * to < (j + 1) * from; i++) {
+                const weight = Math.min((i + 1) * to, (j + 1) * from) - Math.max(i * to, j * from);
+                if (weight > 0) spans.push([i, weight]);
+            }
+            list.push(spans);
+        }
+        return list;
+    };
+    const columns = overlaps(sw, w), rows = overlaps(sh, h);
+    for (let y = 0; y < h; y++) {
+        for (let x = 0; x < w; x++) {
+            let r = 0, g = 0, b = 0;
+            for (const [sy, wy] of rows[y]) {
+                for (const [sx, wx] of columns[x]) {
+                    const v = p.pixels[sy * sw + sx], weight = wx * wy;
+                    r += ((v >>> 16) & 255) * weight;
+                    g += ((v >>> 8) & 255) * weight;
+                    b += (v & 255) * weight;
+                }
+            }
+            const half = Math.floor(divisor / 2), mean = (s) => Math.floor((s + half) / divisor);
+            out.pixels[y * w + x] = (mean(r) << 16) | (mean(g) << 8) | mean(b);
+        }
+    }
+    return out;
+}
+
+// Each pixel of p as a k x k block.
+export function blocks(p, k) {
+    const out = makePicture(p.width * k, p.height * k);
+    for (let y = 0; y < out.height; y++)
+        for (let x = 0; x < out.width; x++) out.pixels[y * out.width + x] = p.pixels[Math.floor(y / k) * p.width + Math.floor(x / k)];
+    return out;
+}
+
+// An 8-bit RGB or RGBA PNG without interlacing (as Chromium writes its
+// screenshots), as a picture.
+export function parsePng(b) {
+    if (b.readUInt32BE(0) !== 0x89504e47) return null;
+    let at = 8, width = 0, height = 0, type = 0, depth = 0;
+    const data = [];
+    while (at < b.length) {
+        const length = b.readUInt32BE(at), kind = b.toString('latin1', at + 4, at + 8);
+        if (kind === 'IHDR') {
+            width = b.readUInt32BE(at + 8);
+            height = b.readUInt32BE(at + 12);
+            depth = b[at + 16];
+            type = b[at + 17];
+        } else if (kind === 'IDAT') {
+            data.push(b.subarray(at + 8, at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    const channels = type === 6 ? 4 : type === 2 ? 3 : 0;
+    if (depth !== 8 || channels === 0) return null;
+    const raw = inflateSync(Buffer.concat(data)), stride = width * channels, p = makePicture(width, height);
+    let previous = Buffer.alloc(stride);
+    for (let y = 0; y < height; y++) {
+        const filter = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+        for (let i = 0; i < stride; i++) {
+            const left = i >= channels ? line[i - channels] : 0, up = previous[i], corner = i >= channels ? previous[i - channels] : 0;
+            let add = 0;
+            if (filter === 1) add = left;
+            else if (filter === 2) add = up;
+            else if (filter === 3) add = Math.floor((left + up) / 2);
+            else if (filter === 4) {
+                const e = left + up - corner, da = Math.abs(e - left), db = Math.abs(e - up), dc = Math.abs(e - corner);
+                add = da <= db && da <= dc ? left : db <= dc ? up : corner;
+            }
+            line[i] = (line[i] + add) & 255;
+        }
+        for (let x = 0; x < width; x++)
+            p.pixels[y * width + x] = (line[x * channels] << 16) | (line[x * channels + 1] << 8) | line[x * channels + 2];
+        previous = line;
+    }
+    return p;
 }

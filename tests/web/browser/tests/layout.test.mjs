@@ -1,24 +1,22 @@
-// The canvas placed in a viewport that is too small for the layout, and in
-// fullscreen: the picture is the desktop game's own window of the same client
-// size on the same monitor, taken from the native game on a private X server.
-import { openGame, readyPicture, waitForFrame, canvasBox } from '../lib/game.mjs';
+// The canvas as the viewport changes. At Ready on the first stage (nothing to
+// lose) a new viewport sizes the arena afresh; once a run is under way the arena
+// stays and the layout is fitted, shrunk by the area average where it no longer
+// fits. Fullscreen fills the screen as the desktop's fullscreen does (the
+// picture taken from the native game on a private X server); Esc there leaves
+// fullscreen and the run goes on, while outside it Esc ends the game.
+import { openGame, readyPicture, pausedPicture, layoutGeometry, waitForFrame, waitUntilStepped, waitUntilPaused,
+    canvasBox, shownFrame, monitorOf, placeWindow } from '../lib/game.mjs';
+import { readCanvas, areaAverage } from '../lib/pictures.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { desktopPicture } from '../lib/native.mjs';
 
-// Viewports a page opened on 1920 x 1080 is resized to, and where the 1389 x 994
-// layout lands in each, worked out by hand as the desktop shrinks its window into
-// a work area with a frame of 0: scaled to the height, then to the width if need be.
-const resizes = [
-    { to: { width: 1000, height: 700 }, client: [978, 700], at: [11, 0] },
-    { to: { width: 1200, height: 500 }, client: [698, 500], at: [251, 0] },
-    { to: { width: 700, height: 900 }, client: [700, 501], at: [0, 199] },
-];
-
-async function expectPlaced(page, client, at) {
+async function expectPlaced(page, placed) {
     const box = await canvasBox(page);
-    if (box.width !== client[0] || box.height !== client[1] || box.x !== at[0] || box.y !== at[1])
-        throw new Error(`canvas at ${box.x},${box.y} ${box.width}x${box.height}, expected ${at} ${client.join('x')}`);
+    if (box.cssWidth !== placed.width || box.cssHeight !== placed.height || box.cssX !== placed.x || box.cssY !== placed.y)
+        throw new Error(`canvas at ${box.cssX},${box.cssY} ${box.cssWidth}x${box.cssHeight}, expected ${JSON.stringify(placed)}`);
 }
+
+const resizes = [{ width: 1000, height: 700 }, { width: 1200, height: 500 }, { width: 700, height: 900 }];
 
 // Two ways of asking for fullscreen and of leaving it.
 const toggles = [
@@ -26,35 +24,105 @@ const toggles = [
     ['a double-click on the canvas', (page) => page.dblclick('canvas')],
 ];
 
+// A screen on which the layout fits, the page's first viewport the whole of it.
+const screen = { width: 1440, height: 900 };
+
+// Run before the page's scripts: the display mode is fullscreen, as under F11.
+function scriptBrowserFullscreen() {
+    const original = window.matchMedia.bind(window);
+    window.matchMedia = (query) => (/display-mode:\s*fullscreen/.test(query)
+        ? { matches: true, media: query, addEventListener() {}, removeEventListener() {} } : original(query));
+}
+
+async function fullscreenOn(page) {
+    return page.evaluate(() => document.fullscreenElement !== null);
+}
+
 export const tests = [
-    ...resizes.map((r) => ({
-        name: `a viewport resized to ${r.to.width}x${r.to.height} shows the desktop's ${r.client.join('x')} window`,
+    ...resizes.map((to) => ({
+        name: `resized at Ready to ${to.width}x${to.height}, the page shows the arena of that viewport`,
         async run(t) {
-            const expected = await desktopPicture(t.native, { monitor: [1920, 1080], client: r.client });
             const { page } = await openGame(t);
             await waitForFrame(t, page, await readyPicture(t, '1920x1080'), 'the Ready frame');
-            await page.setViewportSize(r.to);
-            await waitForFrame(t, page, expected, `the desktop's picture at ${r.client.join('x')}`);
-            await expectPlaced(page, r.client, r.at);
+            await page.setViewportSize(to);
+            const { picture, placed } = shownFrame(await readyPicture(t, monitorOf(to)), to);
+            await waitForFrame(t, page, picture, `the Ready frame of ${monitorOf(to)}`);
+            await expectPlaced(page, placed);
+        },
+    })),
+    ...resizes.map((to) => ({
+        name: `resized mid-run to ${to.width}x${to.height}, the match stays and its layout is shrunk by the area average`,
+        async run(t) {
+            const ready = await readyPicture(t, '1920x1080');
+            const geometry = layoutGeometry(ready);
+            const { page } = await openGame(t);
+            await waitForFrame(t, page, ready, 'the Ready frame');
+            await page.keyboard.press('Enter');
+            await page.keyboard.press('p');
+            const paused = await waitUntilPaused(page, await pausedPicture(t, '1920x1080'), geometry);
+            await page.setViewportSize(to);
+            const placed = placeWindow(paused.width, paused.height, to.width, to.height);
+            await waitForFrame(t, page, areaAverage(paused, placed.width, placed.height), 'the paused match shrunk');
+            await expectPlaced(page, placed);
+            // Back to the full viewport: the layout grows back to its own size.
+            await page.setViewportSize({ width: 1920, height: 1080 });
+            await waitForFrame(t, page, paused, 'the paused match at its own size again');
         },
     })),
     ...toggles.map(([how, toggle]) => ({
         name: `${how} fills the screen as the desktop's fullscreen does, and ${how} again leaves it`,
         async run(t) {
-            // The page's first viewport is the whole screen, as on a phone, so that the
-            // monitor the game measured is the screen fullscreen fills.
-            const size = { width: 1280, height: 800 };
-            const full = await desktopPicture(t.native, { monitor: [1280, 800], fullscreen: true });
-            const windowed = await desktopPicture(t.native, { monitor: [1280, 800] });
-            const { page } = await openGame(t, { viewport: size, screen: size });
+            const full = await desktopPicture(t.native, { monitor: [screen.width, screen.height], fullscreen: true });
+            const windowed = await readyPicture(t, monitorOf(screen));
+            const { page } = await openGame(t, { viewport: screen, screen });
             await waitForFrame(t, page, windowed, 'the Ready frame in the placed canvas');
             await toggle(page);
-            await waitFor(() => page.evaluate(() => document.fullscreenElement !== null), 'the page to go fullscreen');
+            await waitFor(() => fullscreenOn(page), 'the page to go fullscreen');
             await waitForFrame(t, page, full, "the desktop's fullscreen picture");
-            await expectPlaced(page, [1280, 800], [0, 0]);
+            await expectPlaced(page, { x: 0, y: 0, width: screen.width, height: screen.height });
             await toggle(page);
             await waitForFrame(t, page, windowed, 'the placed canvas again after fullscreen');
-            await expectPlaced(page, [windowed.width, windowed.height], [Math.floor((1280 - windowed.width) / 2), 0]);
+            await expectPlaced(page, placeWindow(windowed.width, windowed.height, screen.width, screen.height));
         },
     })),
+    {
+        name: "Esc in the page's fullscreen leaves it and the match runs on; outside fullscreen Esc ends the game",
+        async run(t) {
+            const ready = await readyPicture(t, monitorOf(screen));
+            const geometry = layoutGeometry(ready);
+            const { page } = await openGame(t, { viewport: screen, screen });
+            await waitForFrame(t, page, ready, 'the Ready frame');
+            await page.keyboard.press('Enter');
+            await page.keyboard.press('Alt+Enter');
+            await waitFor(() => fullscreenOn(page), 'the page to go fullscreen');
+            await page.keyboard.press('Escape');
+            await waitFor(async () => !(await fullscreenOn(page)), 'Esc to leave fullscreen');
+            // Still the game's canvas, and the match still runs (or has ended on its own).
+            const before = await readCanvas(page);
+            await waitUntilStepped(page, before, geometry, 'the match to go on after Esc');
+            if (!(await page.isHidden('#ended'))) throw new Error('Esc in fullscreen ended the game');
+            await page.keyboard.press('Escape');
+            await page.waitForSelector('#ended', { state: 'visible' });
+        },
+    },
+    {
+        name: "Esc in the browser's own fullscreen (F11) does not end the game",
+        async run(t) {
+            const ready = await readyPicture(t, monitorOf(screen));
+            // The browser's fullscreen as the page sees it: no fullscreen element,
+            // the display mode fullscreen. NOTE: headless Chromium has no F11 and its
+            // DevTools cannot emulate the display mode, so the media query is scripted.
+            const { page } = await openGame(t, { viewport: screen, screen, scripts: [scriptBrowserFullscreen] });
+            await waitForFrame(t, page, ready, 'the Ready frame');
+            if (!(await page.evaluate(() => matchMedia('(display-mode: fullscreen)').matches)))
+                throw new Error('the display mode is not fullscreen');
+            await page.keyboard.press('Escape');
+            if (!(await page.isHidden('#ended'))) throw new Error("Esc in the browser's fullscreen ended the game");
+            // A key the game then shows: Enter starts the match, so Esc was not its end.
+            const geometry = layoutGeometry(ready);
+            await page.keyboard.press('Enter');
+            await waitUntilStepped(page, ready, geometry, 'Enter after Esc to start the match');
+            if (!(await page.isHidden('#ended'))) throw new Error("Esc in the browser's fullscreen ended the game");
+        },
+    },
 ];

@@ -1,19 +1,20 @@
-// A phone in landscape: a tap does what Enter does and pauses a running match, a
-// swipe turns the goat the swipe's way at a crossing, and the page neither
-// scrolls nor zooms under the finger.
+// A tablet in landscape (its layout fits beside the page's touch controls): a tap
+// does what Enter does and pauses a running match, a swipe turns the goat the
+// swipe's way at a crossing, and the page neither scrolls nor zooms under the
+// finger on the canvas.
 import { openGame, readyPicture, pausedPicture, layoutGeometry, waitForFrame, waitUntilStepped, waitUntilPaused,
     waitForCanvas, trailColumnsAtRow } from '../lib/game.mjs';
 import { labTrace } from '../lib/native.mjs';
 import { touchStroke } from '../lib/browser.mjs';
 
-const phone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
-const monitor = '1830x824';
-const middle = [457, 206];
+const tablet = { viewport: { width: 1366, height: 1024 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+const monitor = '1366x1024';
+const middle = [631, 512];
 
-async function readyPhone(t) {
+async function readyTablet(t) {
     const ready = await readyPicture(t, monitor);
-    const game = await openGame(t, phone);
-    await waitForFrame(t, game.page, ready, 'the Ready frame on the phone');
+    const game = await openGame(t, tablet);
+    await waitForFrame(t, game.page, ready, 'the Ready frame on the tablet');
     return { ...game, ready, geometry: layoutGeometry(ready) };
 }
 
@@ -26,7 +27,7 @@ export const tests = [
     {
         name: 'a tap starts the match and a tap while running pauses it',
         async run(t) {
-            const { page, context, ready, geometry } = await readyPhone(t);
+            const { page, context, ready, geometry } = await readyTablet(t);
             const pausedLook = await pausedPicture(t, monitor);
             await touchStroke(context, page, middle, middle);
             await waitUntilStepped(page, ready, geometry, 'the goats to run after a tap');
@@ -38,7 +39,7 @@ export const tests = [
     {
         name: 'a swipe down turns the goat down at a crossing',
         async run(t) {
-            const { page, context, ready, geometry } = await readyPhone(t);
+            const { page, context, ready, geometry } = await readyTablet(t);
             // The goats start heading right; a swipe is no tap, so the match runs on.
             // The swipe follows the tap at once: the page takes the two in order,
             // while waiting for the canvas to show the goats running first would
