@@ -8,6 +8,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 # The window frame is asked of the X window manager directly (SDL cannot).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+# On Wayland the frame is shown in shared-memory buffers on SDL's surface.
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client)
 set(WIMBO_SDL2 ${CMAKE_SOURCE_DIR}/src/platform/sdl2)
 
 add_library(wimbo-platform-files STATIC
@@ -28,13 +30,13 @@ target_link_libraries(wimbo-platform-files PUBLIC PkgConfig::SDL2 PkgConfig::LIB
 add_library(wimbo-platform-window STATIC
   ${WIMBO_SDL2}/platform_sdl.cpp ${WIMBO_SDL2}/display_sdl.cpp
   ${WIMBO_SDL2}/window_sdl.cpp ${WIMBO_SDL2}/frame_sdl.cpp ${WIMBO_SDL2}/loop_sdl.cpp
-  ${WIMBO_SDL2}/present_sdl.cpp ${WIMBO_SDL2}/x11_sdl.cpp ${WIMBO_SDL2}/x11_errors_sdl.cpp
+  ${WIMBO_SDL2}/present_sdl.cpp ${WIMBO_SDL2}/x11_sdl.cpp ${WIMBO_SDL2}/x11_errors_sdl.cpp ${WIMBO_SDL2}/wayland_sdl.cpp
   ${WIMBO_SDL2}/keys_sdl.cpp
   ${WIMBO_SDL2}/audio_sdl.cpp ${WIMBO_SDL2}/wav_mixer.cpp
   ${WIMBO_SDL2}/joystick_sdl.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/posix/process_posix.cpp)
 # dlopen: ALSA's diagnostics are silenced through the library SDL loads.
-target_link_libraries(wimbo-platform-window PUBLIC PkgConfig::SDL2 PkgConfig::X11 ${CMAKE_DL_LIBS})
+target_link_libraries(wimbo-platform-window PUBLIC PkgConfig::SDL2 PkgConfig::X11 PkgConfig::WAYLAND ${CMAKE_DL_LIBS})
 target_include_directories(wimbo-platform-files PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(wimbo-platform-window PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
@@ -48,11 +50,11 @@ if(TARGET wimbo-tests)
     tests/jpeg/jpeg_decoder_test.cpp tests/jpeg/decode_peak.cpp
     tests/render/stage_pictures_test.cpp tests/process/quiet_start_test.cpp tests/render/screen_damage_test.cpp
     tests/support/jpeg_bombs.cpp tests/support/jpeg_fixtures.cpp tests/support/process.cpp tests/support/screen_dump.cpp
-    tests/support/window_watch.cpp tests/support/xvfb.cpp
+    tests/support/weston.cpp tests/support/window_watch.cpp tests/support/xvfb.cpp
     tests/sdl2/audio_mixer_test.cpp tests/sdl2/hostile_pictures_test.cpp tests/sdl2/keys_test.cpp tests/sdl2/sound_device_test.cpp
     tests/sdl2/joystick_poll_test.cpp tests/sdl2/window_test.cpp tests/sdl2/window_abuse_test.cpp
-    tests/sdl2/window_desktop_test.cpp tests/sdl2/window_present_test.cpp tests/sdl2/x11_errors_test.cpp
-    tests/posix/worker_thread_posix_test.cpp)
+    tests/sdl2/window_desktop_test.cpp tests/sdl2/window_present_test.cpp tests/sdl2/window_wayland_test.cpp
+    tests/sdl2/x11_errors_test.cpp tests/posix/worker_thread_posix_test.cpp)
   target_link_libraries(wimbo-tests PRIVATE PkgConfig::LIBJPEG)
   target_compile_definitions(wimbo-tests PRIVATE
     WIMBO_DASH_PATH="$<TARGET_FILE:wimbo-dash>"

@@ -1,18 +1,21 @@
 # Shared by run.sh and test.sh: installs the Debian/Ubuntu packages that are
 # missing (and only those) and keeps the build directory configured.
 
-# Packages the game needs to build and run. The build tool is Ninja: it builds in
+# Packages the game needs to build and run (libwayland-dev: the frame shown on
+# Wayland in buffers of the game's own). The build tool is Ninja: it builds in
 # parallel by itself and decides in milliseconds that nothing needs rebuilding,
 # which is what the second ./run.sh mostly does.
-build_packages="g++ cmake pkg-config ninja-build libsdl2-dev libx11-dev libjpeg-dev"
+build_packages="g++ cmake pkg-config ninja-build libsdl2-dev libx11-dev libwayland-dev libjpeg-dev"
 # Packages the tests and benchmarks need on top: the test frameworks, TurboJPEG
 # (the picture benchmark's yardstick), stb_image (libstb-dev: the browser build's
 # JPEG decoder, tested natively too), a virtual X server, a window driver, a
 # second X client and a window dump (x11-apps), xprop and xwininfo (x11-utils), a small window manager (openbox)
-# to frame the window, the desktop files' validators,
+# to frame the window, a Wayland compositor (weston, shown nested in Xvfb) with
+# libdecor's title bars for SDL's Wayland windows and Xwayland for the CPU
+# benchmark's X11 side, the desktop files' validators,
 # what cpack needs for the Debian package (file, dpkg-dev) and valgrind (the
 # memcheck tests of ./test.sh --sanitize).
-test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev libstb-dev xvfb xauth xdotool x11-apps x11-utils openbox desktop-file-utils appstream file dpkg-dev valgrind"
+test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev libstb-dev xvfb xauth xdotool x11-apps x11-utils openbox weston libdecor-0-plugin-1-cairo xwayland desktop-file-utils appstream file dpkg-dev valgrind"
 # The Windows build and its tests (./test.sh --windows): the MinGW-w64 cross
 # compiler, Wine to run the programs, NSIS for the installer, and GoogleTest's
 # sources to build for Windows.

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
 #include "core/arena.h"
 #include "render/screen.h"
 #include "render/screen_layout.h"
@@ -19,9 +20,50 @@ static double now_s() {
 // leave the X server and the game the machine.
 constexpr useconds_t capture_pause_us = 100000;
 
+// The part of c inside r, which must lie within it; false when it does not.
+static bool crop_capture(Capture* c, const Rect& r) {
+    if (r.left < 0 || r.top < 0 || r.right > c->width || r.bottom > c->height || r.right <= r.left ||
+        r.bottom <= r.top)
+        return false;
+    Capture part;
+    part.width = r.right - r.left;
+    part.height = r.bottom - r.top;
+    part.channel_bits = c->channel_bits;
+    part.pixels.reserve(static_cast<size_t>(part.width) * static_cast<size_t>(part.height));
+    for (int32_t y = r.top; y < r.bottom; y++) {
+        const auto row = c->pixels.begin() + static_cast<ptrdiff_t>(y) * c->width;
+        part.pixels.insert(part.pixels.end(), row + r.left, row + r.right);
+    }
+    *c = std::move(part);
+    return true;
+}
+
 bool capture_window(const WatchedWindow& w, Capture* c) {
     const ProcessResult r = run_process("/usr/bin/xwd", { "-id", w.id, "-silent" }, w.env, 120.0);
-    return r.exit_code == 0 && parse_xwd(r.out, c);
+    if (r.exit_code != 0 || !parse_xwd(r.out, c)) return false;
+    const bool cropped = w.crop.right > w.crop.left;
+    return !cropped || crop_capture(c, w.crop);
+}
+
+bool find_inside(const Capture& whole, const Capture& part, int32_t* x, int32_t* y) {
+    if (part.width <= 0 || part.height <= 0) return false;
+    const auto row_matches = [&](int32_t left, int32_t top, int32_t row) {
+        const auto in_whole = whole.pixels.begin() + static_cast<ptrdiff_t>(top + row) * whole.width + left;
+        const auto in_part = part.pixels.begin() + static_cast<ptrdiff_t>(row) * part.width;
+        return std::equal(in_part, in_part + part.width, in_whole);
+    };
+    for (int32_t top = 0; top + part.height <= whole.height; top++) {
+        for (int32_t left = 0; left + part.width <= whole.width; left++) {
+            int32_t row = 0;
+            while (row < part.height && row_matches(left, top, row)) row++;
+            if (row == part.height) {
+                *x = left;
+                *y = top;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool wait_for_picture(const WatchedWindow& w, const std::function<bool(const Capture&)>& wanted, Capture* last,

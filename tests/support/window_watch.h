@@ -7,10 +7,12 @@
 #include "platform/pixels.h"
 #include "support/screen_dump.h"
 
-// The X window to watch and the environment (DISPLAY) its tools run with.
+// The X window to watch and the environment (DISPLAY) its tools run with; with
+// a crop, only that part of it (a Wayland window inside a nested compositor's output).
 struct WatchedWindow {
     std::vector<std::string> env;
     std::string id;
+    Rect crop = { 0, 0, 0, 0 };
 };
 
 // Deadlines: far beyond any late paint, so that only a game that really fails
@@ -45,6 +47,9 @@ bool wait_until_stepped(const WatchedWindow& w, const Capture& before, const Rec
 bool lab_shot(const std::vector<std::string>& options, const std::string& folder, Capture* c);
 // The Ready screen as wimbo-lab draws it for a monitor ("1920x1080").
 bool lab_ready_screen(const char* monitor, const std::string& folder, Capture* c);
+// Where part shows inside whole, pixel for pixel (the top-left corner found first,
+// row by row); false when it shows nowhere.
+bool find_inside(const Capture& whole, const Capture& part, int32_t* x, int32_t* y);
 // Whether two pictures of the same size are the same inside the rectangle, or
 // everywhere outside it.
 bool same_inside(const Capture& a, const Capture& b, const Rect& r);

@@ -24,7 +24,8 @@ bool tick_due(const SdlWindow* s, uint64_t now) { return s->tick_period_ms != 0 
 // (a key, even from this thread) also sends an X event to the window over a
 // second connection to wake the wait, and the X server may take that one after
 // Esc destroyed the window: Xlib then ends the process with exit code 1. So it
-// sleeps on the X connection itself, until input comes or the next tick falls due.
+// sleeps on the X connection itself (or the Wayland one), until input comes or
+// the next tick falls due.
 // True when SDL should look for new events: after input, and at least every
 // longest_sleep_ms; a sleep that only ran out brought none.
 bool sleep_until_input_or_tick(SdlWindow* s, uint64_t looked_at_ms) {
@@ -34,7 +35,8 @@ bool sleep_until_input_or_tick(SdlWindow* s, uint64_t looked_at_ms) {
     bool woken = true;
     if (sleep_ms == 0) {
         woken = false;
-    } else if (!x11_wait_for_input(s->window, static_cast<int32_t>(sleep_ms), &woken)) {
+    } else if (!x11_wait_for_input(s->window, static_cast<int32_t>(sleep_ms), &woken) &&
+               !wayland_wait_for_input(s->window, static_cast<int32_t>(sleep_ms), &woken)) {
         SDL_Delay(static_cast<uint32_t>(std::min(sleep_ms, polled_sleep_ms)));
         return true;
     }
@@ -82,6 +84,9 @@ void window_event(SdlWindow* s, WindowOwner* owner, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SHOWN: repaint_whole(s); break;
     default: break;
     }
+    // Decorations that SDL redrew for the change (a title bar gone inactive) take
+    // effect with the window's surface.
+    if (s->through_wayland) wayland_commit_window(s->window);
 }
 
 void dispatch(SdlWindow* s, WindowOwner* owner, const SDL_Event& e) {
@@ -108,6 +113,10 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
     while (!s->quit) {
         if (look) {
             SDL_PumpEvents();
+            // SDL takes a compositor gone for a request to quit; the game ends
+            // as for any other failed connection.
+            if (wayland_connection_lost(s->window)) return false;
+            show_waiting_frame(s);
             // A window vanished under a request: the game's own may have changed
             // with it, and its size is asked again at the next paint. (What it
             // showed, if lost, comes back with the expose when it is mapped again;

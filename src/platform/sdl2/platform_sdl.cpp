@@ -45,6 +45,22 @@ static void explain_no_display(char* reason, size_t capacity) {
     }
 }
 
+// Whether SDL will try its X11 driver first: the one named first in
+// SDL_VIDEODRIVER, or, with none named, X named in DISPLAY and X11 ahead of
+// Wayland in SDL's own order (SDL 2's; a build that prefers Wayland lists it first).
+static bool x11_tried_first(const char* asked) {
+    if (asked && *asked) return strncmp(asked, "x11", 3) == 0 && (asked[3] == '\0' || asked[3] == ',');
+    if (!has_value("DISPLAY")) return false;
+    const char* forced = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (forced && strcmp(forced, "x11") == 0) return true;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name && strcmp(name, "x11") == 0) return true;
+        if (name && strcmp(name, "wayland") == 0) return false;
+    }
+    return false;
+}
+
 // Descriptors SDL's start on X takes besides standard input, output and error:
 // two connections to the display and a few files. A process with fewer left
 // fails there, and SDL's error then blames the display.
@@ -81,8 +97,11 @@ static bool explain_no_descriptors(char* reason, size_t capacity) {
 // (only text input needs it), and starting a session bus where a machine has
 // none running (a child process for screen-saver and input-method requests).
 // What the user set stays as it is.
-static void avoid_startup_waits(void) {
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
+// NOTE: Xlib takes an empty compose table from /dev/null, but xkbcommon (SDL's
+// Wayland keyboard) cannot map it and says so on standard error: it is named
+// only when X11 is the driver SDL tries first.
+static void avoid_startup_waits(const char* asked) {
+    if (x11_tried_first(asked)) setenv("XCOMPOSEFILE", "/dev/null", 0);
     const char* runtime = getenv("XDG_RUNTIME_DIR");
     char bus[4096];
     const bool bus_running = runtime && *runtime &&
@@ -97,7 +116,6 @@ bool start_platform(char* reason, size_t capacity) {
     // Wayland desktops find the name and icon by the app id, which must be the desktop file's id.
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", "io.github.wimbodash.WimboDash", 0);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    avoid_startup_waits();
     const char* asked = getenv("SDL_VIDEODRIVER");
     const bool chosen = asked && *asked;
     // X needs DISPLAY, Wayland its runtime folder; with neither there is no
@@ -111,6 +129,7 @@ bool start_platform(char* reason, size_t capacity) {
     // display cannot be reached, the refusal says so, without the Wayland library's
     // complaint before it.
     if (!chosen && has_value("DISPLAY") && !wayland_around()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    avoid_startup_waits(asked);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (explain_no_descriptors(reason, capacity)) return false;
         if (chosen) {

@@ -1,5 +1,6 @@
 // Presenting: on X11 the frame is drawn beside the window and shown through Xlib
-// (any true-colour depth); elsewhere into SDL's window surface, directly when it is
+// (any true-colour depth); on Wayland drawn beside and copied, where it changed,
+// into shared-memory buffers on the window's surface; elsewhere into SDL's window surface, directly when it is
 // 0x00RRGGBB, drawn beside and converted when it is another format.
 #include <cstdlib>
 #include "platform/sdl2/pixel_room.h"
@@ -30,6 +31,14 @@ bool begin_window_frame(GameWindow* w, PixelView* client) {
     SdlWindow* s = sdl_record(*w);
     if (!s || (SDL_GetWindowFlags(s->window) & SDL_WINDOW_MINIMIZED)) return false;
     int width = 0, height = 0;
+    if (s->through_wayland) {
+        SDL_GetWindowSizeInPixels(s->window, &width, &height);
+        if (width <= 0 || height <= 0 || width > max_drawn_side || height > max_drawn_side) return false;
+        if (!reserve_frame(s, width, height)) return false;
+        s->presenting = Presenting::WaylandBuffers;
+        *client = PixelView{ s->frame, width, height, width };
+        return true;
+    }
     if (s->through_x11) {
         const bool asked = s->x11_width > 0 && !s->size_unsure;
         if (!asked && !x11_window_size(s->window, &s->x11_width, &s->x11_height)) return false;
@@ -109,5 +118,13 @@ void end_window_frame(GameWindow* w, const Rect* rects, int32_t count) {
     case Presenting::X11Image:
         x11_present(s->window, &s->x11, s->frame, s->frame_width, s->frame_width, s->frame_height, rects, count);
         break;
+    case Presenting::WaylandBuffers:
+        wayland_present(s->window, &s->wayland, s->frame, s->frame_width, s->frame_height, rects, count);
+        break;
     }
+}
+
+void show_waiting_frame(SdlWindow* s) {
+    if (s->through_wayland && s->frame && wayland_show_waiting(s->window, &s->wayland))
+        wayland_present(s->window, &s->wayland, s->frame, s->frame_width, s->frame_height, nullptr, 0);
 }

@@ -4,11 +4,12 @@
 #include <SDL.h>
 #include <cstddef>
 #include <cstdint>
+#include "platform/sdl2/wayland_sdl.h"
 #include "platform/sdl2/x11_sdl.h"
 #include "platform/window.h"
 
 // How the frame being drawn reaches the screen.
-enum class Presenting { Nothing, Surface, ConvertedSurface, X11Image };
+enum class Presenting { Nothing, Surface, ConvertedSurface, X11Image, WaylandBuffers };
 
 struct SdlWindow {
     SDL_Window* window;
@@ -19,6 +20,8 @@ struct SdlWindow {
     int32_t frame_width, frame_height;
     bool through_x11;           // an X11 window, or one SDL has no surface for: shown through Xlib
     X11Image x11;               // the frame in the X11 window's own format
+    bool through_wayland;       // a window of SDL's Wayland driver: shown in buffers of its own
+    WaylandFrames wayland;      // ... the buffers
     // The X11 window's size as the server gave it when asked, at the first frame and
     // again for every whole repaint. SDL's own idea of it can miss a change (F11
     // twice in quick succession without a window manager leaves it at the screen's
@@ -41,5 +44,8 @@ struct SdlWindow {
 // Carries out the fullscreen requests noted since the last call, if they add up
 // to a change.
 void carry_out_fullscreen(SdlWindow* s);
+// Shows what a Wayland window drew while the compositor held every buffer, once
+// it has given one back.
+void show_waiting_frame(SdlWindow* s);
 
 inline SdlWindow* sdl_record(const GameWindow& w) { return static_cast<SdlWindow*>(w.backend); }

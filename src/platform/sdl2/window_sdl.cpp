@@ -44,7 +44,10 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
     // NOTE: by default SDL backs the window surface on X11 with an OpenGL texture.
     // Mesa's software GL then crashes presenting into a window of 32767 x 32767
     // (more than 4 GiB of pixels), and under Xvfb the plain X11 image is 8 times
-    // faster to present; the window surface is meant to need no renderer.
+    // faster to present; the window surface is meant to need no renderer. SDL's
+    // Wayland driver then has no window surface at all: its windows are shown in
+    // buffers of their own (see wayland_present), never through SDL's texture,
+    // which cost a whole core of software GL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // X11 window managers put the frame's top-left corner where the window asks to
     // be (north-west gravity); without a window manager there is no frame.
@@ -59,18 +62,22 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
     // A display of fewer bits would show the frame black, or as noise. X11 windows
     // are judged by their visual: SDL 2.26 calls the pixels of 30-bit ones unknown,
     // as it does those of 8-bit ones.
+    // Wayland windows take 0x00RRGGBB buffers, which every compositor offers.
     const bool x11 = x11_can_present(s->window);
-    if (!x11 && SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(s->window)) < min_bits_per_pixel) {
+    const bool wayland = !x11 && wayland_window(s->window);
+    if (!x11 && !wayland && SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(s->window)) < min_bits_per_pixel) {
         *reason = "the display cannot show true colour (15 bits a pixel or more)";
         SDL_DestroyWindow(s->window);
         free(s);
         return false;
     }
     SDL_SetWindowMinimumSize(s->window, min_width > 0 ? min_width : 1, min_height > 0 ? min_height : 1);
-    // Decided once: an X11 window is shown through Xlib (see x11_present), any
-    // other through SDL's surface, asked for at a size any surface has room for:
-    // a surface refused later (a window of absurd size) leaves it unpainted instead.
-    s->through_x11 = x11 || SDL_GetWindowSurface(s->window) == nullptr;
+    // Decided once: an X11 window is shown through Xlib (see x11_present), a
+    // Wayland one in buffers of its own, any other through SDL's surface, asked for
+    // at a size any surface has room for: a surface refused later (a window of
+    // absurd size) leaves it unpainted instead.
+    s->through_wayland = wayland;
+    s->through_x11 = !wayland && (x11 || SDL_GetWindowSurface(s->window) == nullptr);
     SDL_AddEventWatch(note_keys_at_focus, s);
     w->native = s->window;
     w->backend = s;
@@ -139,6 +146,7 @@ void destroy_game_window(GameWindow* w) {
     if (s) {
         SDL_DelEventWatch(note_keys_at_focus, s);
         x11_free_image(s->window, &s->x11);
+        wayland_free_frames(s->window, &s->wayland);
         SDL_DestroyWindow(s->window);
         free(s->frame);
         free(s);
