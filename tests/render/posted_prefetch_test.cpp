@@ -18,18 +18,7 @@
 
 namespace {
 
-std::string file_bytes(const std::string& path) {
-    std::string bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char piece[4096];
-    size_t n;
-    while ((n = fread(piece, 1, sizeof piece, f)) > 0) bytes.append(piece, n);
-    fclose(f);
-    return bytes;
-}
-
-std::string fixture(const char* name) { return file_bytes(std::string(WIMBO_TEST_FIXTURES) + "/pictures/" + name); }
+std::string fixture(const char* name) { return read_whole_file(std::string(WIMBO_TEST_FIXTURES) + "/pictures/" + name); }
 
 struct Side {
     std::vector<uint32_t> image;

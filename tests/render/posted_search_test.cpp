@@ -15,18 +15,7 @@
 
 namespace {
 
-std::string file_bytes(const std::string& path) {
-    std::string bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char piece[4096];
-    size_t n;
-    while ((n = fread(piece, 1, sizeof piece, f)) > 0) bytes.append(piece, n);
-    fclose(f);
-    return bytes;
-}
-
-std::string fixture(const char* name) { return file_bytes(std::string(WIMBO_TEST_FIXTURES) + "/pictures/" + name); }
+std::string fixture(const char* name) { return read_whole_file(std::string(WIMBO_TEST_FIXTURES) + "/pictures/" + name); }
 
 struct PostedCase {
     const char* what;
@@ -84,7 +73,7 @@ TEST(PostedSearch, EndsAsTheSearchOnTheSpot) {
         for (uint32_t i = 0; i < count; i++) {
             char name[32];
             posted_file_name(posted_first_file(asked) + i, name, sizeof name);
-            far.write(name, file_bytes(paths[i]));
+            far.write(name, read_whole_file(paths[i]));
         }
         PostedSearch request = posted_search(arena, asked);
         EXPECT_EQ(request.arena.occupancy, nullptr);

@@ -25,17 +25,6 @@ FakeWorker& fake() {
     return worker;
 }
 
-std::string read_all(const char* path) {
-    std::string bytes;
-    FILE* f = fopen(path, "rb");
-    if (!f) return bytes;
-    char piece[4096];
-    size_t n;
-    while ((n = fread(piece, 1, sizeof piece, f)) > 0) bytes.append(piece, n);
-    fclose(f);
-    return bytes;
-}
-
 }  // namespace
 
 void release_fake_answers() { fake().releasing = true; }
@@ -54,7 +43,7 @@ bool post_picture_work(const uint8_t* request, size_t size, const char* const* p
     for (uint32_t i = 0; i < path_count; i++) {
         char name[32];
         posted_file_name(posted_first_file(w.answer.search) + i, name, sizeof name);
-        far.write(name, read_all(paths[i]));
+        far.write(name, read_whole_file(paths[i]));
     }
     w.pixels.assign(arena_cells(w.answer.arena), 0);
     w.drawn = answer_posted_search(&w.answer, (far.path + "/").c_str(), w.pixels.data());

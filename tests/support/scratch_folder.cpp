@@ -1,5 +1,6 @@
 // Scratch folders over std::filesystem: a random name, made anew until one is free.
 #include "support/scratch_folder.h"
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -35,4 +36,15 @@ std::string ScratchFolder::write(const std::string& name, const std::string& byt
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return out ? p : std::string();
+}
+
+std::string read_whole_file(const std::string& path) {
+    std::string bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char piece[4096];
+    size_t n;
+    while ((n = fread(piece, 1, sizeof piece, f)) > 0) bytes.append(piece, n);
+    fclose(f);
+    return bytes;
 }

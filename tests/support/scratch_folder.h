@@ -18,3 +18,6 @@ struct ScratchFolder {
     // Writes bytes to name inside the folder, replacing it; its path, empty on failure.
     std::string write(const std::string& name, const std::string& bytes) const;
 };
+
+// The whole content of the file at path; empty when it cannot be read.
+std::string read_whole_file(const std::string& path);
