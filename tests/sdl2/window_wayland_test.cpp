@@ -133,26 +133,33 @@ protected:
     Rect banner = {};
     std::string errors;
     Capture x11_ready, x11_fullscreen;
+
+    // The X11 path's frames taken, then the game on weston alone until its window
+    // shows the X11 path's Ready frame (area: where).
+    void show_ready_on_wayland(WatchedWindow* area) {
+        capture_x11_frames();
+        if (HasFatalFailure()) return;
+        start_compositor();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(start_game(wayland_client_env(weston)));
+        ASSERT_TRUE(wait_for_area_showing(x11_ready, area)) << "the window shows the X11 path's Ready frame";
+    }
 };
 
-// NOTE: as in the X11 window tests, a running match is never left to the
-// watching (it is lost some 11 seconds in): each check starts from Ready, and
-// keys that must reach a running match go in the same breath as Enter.
 // The window comes up on Wayland alone with the X11 path's Ready frame, and a
 // request to end closes it as it closes the X11 window.
 TEST_F(WaylandWindow, ShowsTheX11ReadyFrameOnADesktopWithoutX) {
-    capture_x11_frames();
-    if (HasFatalFailure()) return;
-    start_compositor();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(start_game(wayland_client_env(weston)));
     WatchedWindow area;
-    ASSERT_TRUE(wait_for_area_showing(x11_ready, &area)) << "the window shows the X11 path's Ready frame";
+    show_ready_on_wayland(&area);
+    if (HasFatalFailure()) return;
     kill(game.pid, SIGTERM);
     EXPECT_EQ(wait_background(&game, 120.0), 0);
     EXPECT_EQ(game_errors(), "") << "nothing is printed";
 }
 
+// NOTE: as in the X11 window tests, a running match is never left to the
+// watching (it is lost some 11 seconds in): each check starts from Ready, and
+// keys that must reach a running match go in the same breath as Enter.
 // NOTE: keys typed into the nested weston's X window were lost under a loaded
 // machine (seen: Esc never arrived within 120 s, once no key after the first few),
 // so this one runs when asked for, WIMBO_WAYLAND_PLAY=1, until that is understood.
@@ -163,13 +170,9 @@ TEST_F(WaylandWindow, ShowsTheX11FramesAndPlaysOnADesktopWithoutX) {
     Capture paused_look;
     ASSERT_TRUE(lab_shot({ "--monitor", "1920x1080", "--stage", "2", "--steps", "1", "--pause" }, testing::TempDir(),
                          &paused_look));
-    capture_x11_frames();
-    if (HasFatalFailure()) return;
-    start_compositor();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(start_game(wayland_client_env(weston)));
     WatchedWindow area;
-    ASSERT_TRUE(wait_for_area_showing(x11_ready, &area)) << "the window shows the X11 path's Ready frame";
+    show_ready_on_wayland(&area);
+    if (HasFatalFailure()) return;
 
     xdotool({ "key", "F11" });
     Capture now;
