@@ -4,7 +4,7 @@
 // running, at Ready and paused, each against its floor measured in the same run.
 // Figures in bench/README.md.
 //   node bench/web_page_bench.mjs [WEB_BUILD] [--seconds S] [--loads N] [--runs R] [--variants]
-// (WEB_BUILD: build-web; needs tests/web/browser's node modules: run that suite's
+// (WEB_BUILD: build-web; --runs 0 takes the first frames alone; needs tests/web/browser's node modules: run that suite's
 // run.sh once, or npm ci there.) --runs repeats the CPU figures, each run with its
 // own floors, and gives min / median / max of the ratios; --variants also runs the
 // game with one thing of the page changed (below), to show in the same run what
@@ -194,6 +194,7 @@ async function measureGame(browser, server, init, { ready: wantReady = true, pau
     const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
     // A first match unmeasured: in its first seconds the engine compiles the
     // game's hot code again, optimised, on the renderer's worker threads.
+    const playFrom = await page.evaluate(() => performance.now());
     await page.keyboard.press('Enter');
     await sleep(settle_s * 1000);
     const kinds = {}, threads = {};
@@ -201,7 +202,6 @@ async function measureGame(browser, server, init, { ready: wantReady = true, pau
     const longTasks = [];
     for (let done = 0; done < seconds;) {
         const span = Math.min(5, seconds - done);
-        const from = await page.evaluate(() => performance.now());
         await page.keyboard.press('r');
         await page.keyboard.press('Enter');
         const before = await canvasSum(page);
@@ -214,14 +214,15 @@ async function measureGame(browser, server, init, { ready: wantReady = true, pau
         runNs += r1.ns - r0.ns;
         wallNs += Number(t1 - t0);
         taskS += m1 - m0;
-        const long = await page.evaluate((from) => window.__longTasks.filter((t) => t.start >= from)
-            .map((t) => ({ duration: t.duration, after: t.start - from })), from);
-        longCount += long.length;
-        for (const t of long) {
-            if (t.duration > longest) longest = t.duration;
-            longTasks.push(`${t.duration.toFixed(0)} ms at ${t.after.toFixed(0)} ms after R`);
-        }
         done += span;
+    }
+    // Over the whole play, the first match's start included.
+    const long = await page.evaluate((from) => window.__longTasks.filter((t) => t.start >= from)
+        .map((t) => ({ duration: t.duration, after: t.start - from })), playFrom);
+    longCount = long.length;
+    for (const t of long) {
+        if (t.duration > longest) longest = t.duration;
+        longTasks.push(`${t.duration.toFixed(0)} ms at ${(t.after / 1000).toFixed(1)} s`);
     }
     const running = {
         share: (100 * runNs) / wallNs,
@@ -241,6 +242,7 @@ async function measureGame(browser, server, init, { ready: wantReady = true, pau
     return { ready, running, paused };
 }
 
+const pulsePage = '<canvas id="c" width="1389" height="994"></canvas>';
 const ratioLine = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
     return values.length === 1 ? values[0].toFixed(2) :
@@ -274,12 +276,16 @@ try {
     for (let run = 1; run <= runs; run++) {
         console.log(`run ${run} of ${runs} (load average ${loadNow()}), browser's processes, share of one core, ${seconds} s each:`);
         const blank = await floorOf(browser, '');
-        const pulse = await floorOf(browser, '<canvas id="c" width="1389" height="994"></canvas>', pulseOnePixel);
+        // The floor of running before and after the game, their mean the ratio's
+        // base: a shared machine's load drifts within the minute between them.
+        const pulseBefore = await floorOf(browser, pulsePage, pulseOnePixel);
         const gamepads = await floorOf(browser, '', listenForGamepads);
         const game = await measureGame(browser, server, null);
+        const pulseAfter = await floorOf(browser, pulsePage, pulseOnePixel);
+        const pulse = { share: (pulseBefore.share + pulseAfter.share) / 2, kinds: `before ${pulseBefore.share.toFixed(2)} %, after ${pulseAfter.share.toFixed(2)} %`, threads: pulseBefore.threads };
         console.log(`  blank page ${blank.share.toFixed(2)} % (${blank.kinds})`);
         console.log(`  floor of running: one pixel an animation frame ${pulse.share.toFixed(2)} % (${pulse.kinds})`);
-        console.log(`    by thread: ${pulse.threads}`);
+        console.log(`    by thread, before: ${pulse.threads}`);
         console.log(`  floor of Ready and paused: a page listening for gamepads ${gamepads.share.toFixed(2)} % (${gamepads.kinds})`);
         console.log(`    by thread: ${gamepads.threads}`);
         const r = game.running;
@@ -290,7 +296,7 @@ try {
         console.log(`  paused     ${game.paused.share.toFixed(2)} %, ${(game.paused.share / gamepads.share).toFixed(2)} x its floor (${game.paused.kinds})`);
         console.log(`    by thread: ${game.paused.threads}`);
         console.log(`  main-thread time while running: ${r.perTick.toFixed(3)} ms per 10 ms tick; ` +
-            `long tasks (50 ms or more): ${r.longCount}${r.longCount ? ` (${r.longTasks.join(', ')})` : ''}`);
+            `long tasks (50 ms or more) from the first Enter on: ${r.longCount}${r.longCount ? ` (${r.longTasks.join(', ')})` : ''}`);
         ratios.running.push(r.share / pulse.share);
         ratios.ready.push(game.ready.share / gamepads.share);
         ratios.paused.push(game.paused.share / gamepads.share);
@@ -302,12 +308,15 @@ try {
             variantRatios[name].push(v.share / pulse.share);
         }
     }
-    console.log(`ratios to the same run's floor over ${runs} run${runs > 1 ? 's' : ''}:`);
-    console.log(`  running: ${ratioLine(ratios.running)}`);
-    console.log(`  Ready:   ${ratioLine(ratios.ready)}`);
-    console.log(`  paused:  ${ratioLine(ratios.paused)}`);
-    if (withVariants)
-        for (const [name, values] of Object.entries(variantRatios)) console.log(`  running, ${name}: ${ratioLine(values)}`);
+    // --runs 0: the first frames alone.
+    if (runs > 0) {
+        console.log(`ratios to the same run's floor over ${runs} run${runs > 1 ? 's' : ''}:`);
+        console.log(`  running: ${ratioLine(ratios.running)}`);
+        console.log(`  Ready:   ${ratioLine(ratios.ready)}`);
+        console.log(`  paused:  ${ratioLine(ratios.paused)}`);
+        if (withVariants)
+            for (const [name, values] of Object.entries(variantRatios)) console.log(`  running, ${name}: ${ratioLine(values)}`);
+    }
     console.log(`load average at the end: ${loadNow()}`);
 } finally {
     await browser.close();
