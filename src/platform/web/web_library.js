@@ -208,7 +208,11 @@ mergeInto(LibraryManager.library, {
     if (!page.audio || page.audio.state === 'closed') {
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
-      page.audio = new Context();
+      // NOTE: 'playback' asks for the browser's longer output buffers: its audio
+      // threads wake a few times less often while a sound plays (about a third
+      // less audio time in the page bench). The sounds are effects and a loop
+      // that the game starts and stops itself; none waits on being heard at once.
+      page.audio = new Context({ latencyHint: 'playback' });
       page.buffers = new Map();
       page.asleep = false;
       // A loop asked for before the browser allowed sound sounds from now.
