@@ -40,7 +40,8 @@ void on_termination_signal(int) { termination_flag.store(true, std::memory_order
 // video starts, the game's loop looks at the flag instead. No SA_RESTART: a
 // signal breaks the loop's wait on the display connection at once.
 void watch_for_termination(void) {
-    for (int signal_number : { SIGTERM, SIGINT }) {
+    const int ending[] = { SIGTERM, SIGINT };
+    for (int signal_number : ending) {
         struct sigaction current = {};
         if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
         struct sigaction handler = {};
