@@ -20,8 +20,8 @@ static int SDLCALL note_keys_at_focus(void* record, SDL_Event* e) {
 // The fewest bits a pixel of a display the game can be shown on (5 a channel).
 constexpr int min_bits_per_pixel = 15;
 
-// SDL makes no window larger than this a side. The arena's sizing gives a window
-// that fits on every screen up to 23342 x 23071 pixels.
+// No window is made larger than this a side (SDL 2.26's own limit). The arena's
+// sizing gives a window that fits on every screen up to 23342 x 23071 pixels.
 constexpr int32_t max_window_side = 16384;
 
 // What is wrong with a screen too large for the window, and what to do.
@@ -36,6 +36,12 @@ static const char* too_large_text(const WindowPlacement& p) {
 bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_width, int32_t min_height,
                         const char** reason) {
     *w = GameWindow{ nullptr, nullptr };
+    // NOTE: judged here, not left to SDL: SDL 2.26 refuses such a window, 2.32
+    // makes it, so the same screen would start the game on one system only.
+    if (p.client_width > max_window_side || p.client_height > max_window_side) {
+        *reason = too_large_text(p);
+        return false;
+    }
     SdlWindow* s = static_cast<SdlWindow*>(calloc(1, sizeof(SdlWindow)));
     if (!s) {
         *reason = "out of memory";
@@ -54,8 +60,7 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
     s->window = SDL_CreateWindow("Wimbo Dash", p.x, p.y, p.client_width, p.client_height,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) {
-        const bool too_large = p.client_width > max_window_side || p.client_height > max_window_side;
-        *reason = too_large ? too_large_text(p) : SDL_GetError();
+        *reason = SDL_GetError();
         free(s);
         return false;
     }
