@@ -91,15 +91,22 @@ build() {
     local dir="$1"
     local target=()
     [ $# -gt 1 ] && target=(--target "$2")
-    local log
+    local log status=0
     log=$(mktemp)
-    if ! flock "$dir/.wimbo-build-lock" cmake --build "$dir" -j "$(nproc)" "${target[@]}" >"$log" 2>&1; then
+    flock "$dir/.wimbo-build-lock" cmake --build "$dir" -j "$(nproc)" "${target[@]}" >"$log" 2>&1 || status=$?
+    keep_build_log "$status" "$dir" "$log"
+}
+
+# keep_build_log STATUS DIR LOG: the build's log kept as DIR/build.log; the whole
+# of it shown when the build failed (STATUS not 0), its warnings otherwise.
+keep_build_log() {
+    local status="$1" dir="$2" log="$3"
+    cp "$log" "$dir/build.log"
+    if [ "$status" -ne 0 ]; then
         cat "$log"
-        cp "$log" "$dir/build.log"
         rm -f "$log"
         return 1
     fi
-    cp "$log" "$dir/build.log"
     grep -i -A3 'warning:' "$log" || true
     rm -f "$log"
 }
@@ -109,18 +116,12 @@ build() {
 # quarter otherwise), and that it is done.
 build_telling() {
     local dir="$1" target="$2" what="$3"
-    local log
+    local log status=0
     log=$(mktemp)
-    if ! flock "$dir/.wimbo-build-lock" cmake --build "$dir" -j "$(nproc)" --target "$target" 2>&1 |
-        tee "$log" | show_build_progress "$what"; then
-        cat "$log"
-        cp "$log" "$dir/build.log"
-        rm -f "$log"
-        return 1
-    fi
-    cp "$log" "$dir/build.log"
-    grep -i -A3 'warning:' "$log" || true
-    rm -f "$log"
+    # NOTE: the callers run under pipefail, so a failed build fails the pipe.
+    flock "$dir/.wimbo-build-lock" cmake --build "$dir" -j "$(nproc)" --target "$target" 2>&1 |
+        tee "$log" | show_build_progress "$what" || status=$?
+    keep_build_log "$status" "$dir" "$log"
 }
 
 # Ninja's "[n/N] ..." lines as the progress of WHAT.

@@ -1,6 +1,6 @@
 // The game as a test sees it in the page: its canvas read back and held against
 // the native lab's pictures of the same layout.
-import { readCanvas, differences, samePicture, writeBmp, pixelAt, areaAverage } from './pictures.mjs';
+import { readCanvas, differences, samePicture, writeBmp, pixelAt, areaAverage, decoderDistance } from './pictures.mjs';
 import { waitFor, settle } from './wait.mjs';
 import { labShot } from './native.mjs';
 import { join } from 'node:path';
@@ -161,4 +161,23 @@ export function canvasBox(page) {
         return { x: r.left * d, y: r.top * d, width: r.width * d, height: r.height * d, cssX: r.left, cssY: r.top,
             cssWidth: r.width, cssHeight: r.height };
     });
+}
+
+// The browser's pictures are held to the figures the native stb decoder's tests
+// measured against libjpeg: largest 32 levels, mean 1, 2 % beyond 4 levels.
+const nearDecoded = (d) => d && d.largest <= 32 && d.mean <= 1.0 && d.shareBeyondFew <= 0.02;
+
+// Waits until the canvas's arena is the expected picture within those figures;
+// on a failure both pictures are kept in the test's artifacts.
+export async function waitForPictureFrame(t, page, expected, what) {
+    const arena = layoutGeometry(expected);
+    const r = { left: 24, top: 158, right: 25 + arena.arenaWidth, bottom: 159 + arena.arenaHeight };
+    try {
+        return await waitForCanvas(page, (p) => nearDecoded(decoderDistance(p, expected, r)), what);
+    } catch (e) {
+        const last = e.lastPicture;
+        if (last) writeBmp(join(t.artifacts, 'canvas.bmp'), last);
+        writeBmp(join(t.artifacts, 'expected.bmp'), expected);
+        throw new Error(`${e.message}: ${JSON.stringify(last && decoderDistance(last, expected, r))}`);
+    }
 }

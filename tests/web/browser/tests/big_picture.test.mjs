@@ -8,13 +8,12 @@
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { openGame, layoutGeometry, waitForCanvas, waitUntilStepped, readyPicture } from '../lib/game.mjs';
+import { openGame, layoutGeometry, waitForPictureFrame, waitUntilStepped, readyPicture } from '../lib/game.mjs';
 import { labShot } from '../lib/native.mjs';
 import { readCanvas, decoderDistance, writeBmp } from '../lib/pictures.mjs';
 import { waitFor } from '../lib/wait.mjs';
 
 const monitor = '1920x1080';
-const near = (d) => d && d.largest <= 32 && d.mean <= 1.0 && d.shareBeyondFew <= 0.02;
 
 // The 60-megapixel photograph wimbo-jpeg-reference writes (9487 x 6325, 2.4 MB).
 function bigPhoto(t) {
@@ -73,19 +72,6 @@ async function drop(page, files) {
     }, transfer);
 }
 
-async function waitForPicture(t, page, expected, what) {
-    const arena = layoutGeometry(expected);
-    const r = { left: 24, top: 158, right: 25 + arena.arenaWidth, bottom: 159 + arena.arenaHeight };
-    let last = null;
-    try {
-        return await waitForCanvas(page, (p) => near(decoderDistance(p, expected, r)), what);
-    } catch (e) {
-        last = e.lastPicture;
-        if (last) writeBmp(join(t.artifacts, 'canvas.bmp'), last);
-        writeBmp(join(t.artifacts, 'expected.bmp'), expected);
-        throw new Error(`${e.message}: ${JSON.stringify(last && decoderDistance(last, expected, r))}`);
-    }
-}
 
 // The game module's memory in bytes (its wasm memory's buffer).
 function gameMemory(page) {
@@ -155,7 +141,7 @@ export const tests = [
             const expected = await labWith(t, { 'big.jpg': photo });
             const plain = await readyPicture(t, monitor);
             const { page } = await openGame(t, { scripts: [holdWorkerAnswers] });
-            await waitForPicture(t, page, plain, 'the Ready screen');
+            await waitForPictureFrame(t, page, plain, 'the Ready screen');
             await drop(page, { 'big.jpg': photo });
             await waitFor(() => page.evaluate(() => window.__heldAnswers.length > 0), 'the worker\'s answer');
             // The game started again on the photograph and shows the Ready screen on plain paper.
@@ -168,7 +154,7 @@ export const tests = [
                 throw new Error(`while the photograph is on its way the arena is not plain paper: ${JSON.stringify(d)}`);
             }
             await page.evaluate(() => window.__releaseAnswers());
-            await waitForPicture(t, page, expected, 'the photograph once the worker\'s answer is handed on');
+            await waitForPictureFrame(t, page, expected, 'the photograph once the worker\'s answer is handed on');
         },
     },
     {
@@ -177,10 +163,10 @@ export const tests = [
             const photo = bigPhoto(t);
             const expected = await labWith(t, { 'big.jpg': photo });
             const { page } = await openGame(t, { scripts: [watchMainThread, keepGameModule] });
-            await waitForPicture(t, page, await readyPicture(t, monitor), 'the Ready screen');
+            await waitForPictureFrame(t, page, await readyPicture(t, monitor), 'the Ready screen');
             const before = await gameMemory(page);
             await drop(page, { 'big.jpg': photo });
-            await waitForPicture(t, page, expected, 'the photograph on the Ready screen');
+            await waitForPictureFrame(t, page, expected, 'the photograph on the Ready screen');
             const after = await gameMemory(page);
             if (before === 0 || after - before > 40 << 20)
                 throw new Error(`the game's memory grew from ${before} to ${after} bytes`);
@@ -194,11 +180,11 @@ export const tests = [
             const expected = await labWith(t, { 'big.jpg': photo });
             const { page } = await openGame(t, { scripts: [watchMainThread] });
             const plain = await readyPicture(t, monitor);
-            await waitForPicture(t, page, plain, 'the Ready screen');
+            await waitForPictureFrame(t, page, plain, 'the Ready screen');
             await page.keyboard.press('Enter');
             await waitUntilStepped(page, await readCanvas(page), layoutGeometry(plain));
             await drop(page, { 'big.jpg': photo });
-            await waitForPicture(t, page, expected, 'the photograph on the Ready screen after the drop');
+            await waitForPictureFrame(t, page, expected, 'the photograph on the Ready screen after the drop');
             await checkOffThread(t, page, 'dropped while running');
         },
     },
@@ -210,9 +196,9 @@ export const tests = [
             const pictures = { '1-big.jpg': photo, '2-cut.jpg': photo.subarray(0, photo.length >> 1) };
             const expected = await labWith(t, pictures, 4);
             const { page } = await openGame(t, { query: '?stage=4', scripts: [watchMainThread] });
-            await waitForPicture(t, page, await readyPicture(t, monitor, 4), 'the Ready screen of stage 4');
+            await waitForPictureFrame(t, page, await readyPicture(t, monitor, 4), 'the Ready screen of stage 4');
             await drop(page, pictures);
-            await waitForPicture(t, page, expected, 'the photograph at stage 4');
+            await waitForPictureFrame(t, page, expected, 'the photograph at stage 4');
             await checkOffThread(t, page, 'reached at stage 4');
         },
     },

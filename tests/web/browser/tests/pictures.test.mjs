@@ -5,17 +5,14 @@
 // page with why, in a note that covers none of the canvas.
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { openGame, layoutGeometry, waitForCanvas, readyPicture } from '../lib/game.mjs';
+import { openGame, waitForPictureFrame, readyPicture } from '../lib/game.mjs';
 import { labShot } from '../lib/native.mjs';
 import { serveSite, siteWithPictures } from '../lib/site.mjs';
 import { waitFor } from '../lib/wait.mjs';
-import { decoderDistance, samePicture, writeBmp } from '../lib/pictures.mjs';
+import { samePicture } from '../lib/pictures.mjs';
 
 const monitor = '1920x1080';
 
-// The browser's pictures are held to the figures the native stb decoder's tests
-// measured against libjpeg: largest 32 levels, mean 1, 2 % beyond 4 levels.
-const near = (d) => d && d.largest <= 32 && d.mean <= 1.0 && d.shareBeyondFew <= 0.02;
 
 // A JPEG of the browser's own encoder: bands and discs in colours of seed.
 async function makeJpeg(t, seed) {
@@ -53,19 +50,6 @@ async function labWithPictures(t, pictures, stage = 1) {
     }
 }
 
-async function waitForPictureFrame(t, page, expected, what) {
-    const arena = layoutGeometry(expected);
-    const r = { left: 24, top: 158, right: 25 + arena.arenaWidth, bottom: 159 + arena.arenaHeight };
-    let last = null;
-    try {
-        return await waitForCanvas(page, (p) => near(decoderDistance(p, expected, r)), what);
-    } catch (e) {
-        last = e.lastPicture;
-        if (last) writeBmp(join(t.artifacts, 'canvas.bmp'), last);
-        writeBmp(join(t.artifacts, 'expected.bmp'), expected);
-        throw new Error(`${e.message}: ${JSON.stringify(last && decoderDistance(last, expected, r))}`);
-    }
-}
 
 // Ways a player gives the page files.
 const handings = [
