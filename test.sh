@@ -11,7 +11,7 @@
 #   ./test.sh --web       the web build (Emscripten) in build-web/: the unit
 #                         suites under node, the WebAssembly lab against the
 #                         native lab in build/, then the tests in headless
-#                         Chromium (tests/web/browser/run.sh).
+#                         Chromium (tests/platform/web/browser/run.sh).
 #   ./test.sh --null      the game, the lab and the portable tests on the null
 #                         backend (no system at all) in build-null/. (Every
 #                         build runs the tests of the game's handlers on it.)
@@ -27,7 +27,7 @@ if [ "${1:-}" = "--windows" ]; then
     build build
     configure --again build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
     build build-windows
-    exec tests/win32/wine_tests.sh build-windows build
+    exec tests/platform/win32/wine_tests.sh build-windows build
 fi
 if [ "${1:-}" = "--web" ]; then
     ensure_web_packages
@@ -39,8 +39,8 @@ if [ "${1:-}" = "--web" ]; then
     cmake_wrapper=emcmake configure --again build-web -DWIMBO_NATIVE_LAB="$PWD/build/wimbo-lab"
     build build-web
     ctest --test-dir build-web --output-on-failure --no-tests=error -j "$(nproc)"
-    if [ -x tests/web/browser/run.sh ]; then
-        exec tests/web/browser/run.sh build-web build
+    if [ -x tests/platform/web/browser/run.sh ]; then
+        exec tests/platform/web/browser/run.sh build-web build
     fi
     exit 0
 fi

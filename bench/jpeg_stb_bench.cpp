@@ -14,7 +14,7 @@
 #include <vector>
 #include "photo_jpeg.h"
 #include "platform/jpeg.h"
-#include "stb/stb_whole_image.h"
+#include "platform/stb/stb_whole_image.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // running, at Ready and paused, each against its floor measured in the same run.
 // Figures in bench/README.md.
 //   node bench/web_page_bench.mjs [WEB_BUILD] [--seconds S] [--loads N] [--runs R] [--variants]
-// (WEB_BUILD: build-web; --runs 0 takes the first frames alone; needs tests/web/browser's node modules: run that suite's
+// (WEB_BUILD: build-web; --runs 0 takes the first frames alone; needs tests/platform/web/browser's node modules: run that suite's
 // run.sh once, or npm ci there.) --runs repeats the CPU figures, each run with its
 // own floors, and gives min / median / max of the ratios; --variants also runs the
 // game with one thing of the page changed (below), to show in the same run what
@@ -13,9 +13,9 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchBrowser } from '../tests/web/browser/lib/browser.mjs';
-import { serveSite } from '../tests/web/browser/lib/site.mjs';
-import { waitFor } from '../tests/web/browser/lib/wait.mjs';
+import { launchBrowser } from '../tests/platform/web/browser/lib/browser.mjs';
+import { serveSite } from '../tests/platform/web/browser/lib/site.mjs';
+import { waitFor } from '../tests/platform/web/browser/lib/wait.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const words = process.argv.slice(2);

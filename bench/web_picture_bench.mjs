@@ -7,15 +7,15 @@
 // worker). Long tasks by the Long Tasks API (tasks over 50 ms); "under 50" when
 // none. Figures in bench/README.md.
 //   node bench/web_picture_bench.mjs [WEB_BUILD [NATIVE_BUILD]] [--runs N]
-// (needs tests/web/browser's node modules: run that suite's run.sh once.)
+// (needs tests/platform/web/browser's node modules: run that suite's run.sh once.)
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser } from '../tests/web/browser/lib/browser.mjs';
-import { serveSite } from '../tests/web/browser/lib/site.mjs';
-import { waitFor } from '../tests/web/browser/lib/wait.mjs';
+import { launchBrowser } from '../tests/platform/web/browser/lib/browser.mjs';
+import { serveSite } from '../tests/platform/web/browser/lib/site.mjs';
+import { waitFor } from '../tests/platform/web/browser/lib/wait.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const words = process.argv.slice(2);

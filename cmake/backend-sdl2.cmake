@@ -46,15 +46,15 @@ if(TARGET wimbo-tests)
   # decoder, the packages; and the backend's own tests.
   target_sources(wimbo-tests PRIVATE
     tests/process/app_process_test.cpp tests/process/golden_frames_test.cpp tests/process/lab_test.cpp
-    tests/process/package_test.cpp tests/render/picture_prefetch_test.cpp tests/libjpeg/jpeg_decode_test.cpp
+    tests/process/package_test.cpp tests/render/picture_prefetch_test.cpp tests/platform/libjpeg/jpeg_decode_test.cpp
     tests/jpeg/jpeg_decoder_test.cpp tests/jpeg/decode_peak.cpp
     tests/render/stage_pictures_test.cpp tests/process/quiet_start_test.cpp tests/render/screen_damage_test.cpp
     tests/support/jpeg_bombs.cpp tests/support/jpeg_fixtures.cpp tests/support/process.cpp tests/support/screen_dump.cpp
     tests/support/weston.cpp tests/support/window_watch.cpp tests/support/xvfb.cpp
-    tests/sdl2/audio_mixer_test.cpp tests/sdl2/hostile_pictures_test.cpp tests/sdl2/keys_test.cpp tests/sdl2/sound_device_test.cpp
-    tests/sdl2/joystick_poll_test.cpp tests/sdl2/window_test.cpp tests/sdl2/window_abuse_test.cpp
-    tests/sdl2/window_desktop_test.cpp tests/sdl2/window_present_test.cpp tests/sdl2/window_wayland_test.cpp
-    tests/sdl2/x11_errors_test.cpp tests/posix/worker_thread_posix_test.cpp)
+    tests/platform/sdl2/audio_mixer_test.cpp tests/platform/sdl2/hostile_pictures_test.cpp tests/platform/sdl2/keys_test.cpp tests/platform/sdl2/sound_device_test.cpp
+    tests/platform/sdl2/joystick_poll_test.cpp tests/platform/sdl2/window_test.cpp tests/platform/sdl2/window_abuse_test.cpp
+    tests/platform/sdl2/window_desktop_test.cpp tests/platform/sdl2/window_present_test.cpp tests/platform/sdl2/window_wayland_test.cpp
+    tests/platform/sdl2/x11_errors_test.cpp tests/platform/posix/worker_thread_posix_test.cpp)
   target_link_libraries(wimbo-tests PRIVATE PkgConfig::LIBJPEG)
   target_compile_definitions(wimbo-tests PRIVATE
     WIMBO_DASH_PATH="$<TARGET_FILE:wimbo-dash>"
@@ -63,7 +63,7 @@ if(TARGET wimbo-tests)
   add_dependencies(wimbo-tests wimbo-dash wimbo-lab)
   # The pictures and the Linux decoder's results that the Windows build's decoder
   # is compared with (./test.sh --windows).
-  add_executable(wimbo-jpeg-reference tests/win32/jpeg_reference.cpp tests/support/jpeg_fixtures.cpp)
+  add_executable(wimbo-jpeg-reference tests/platform/win32/jpeg_reference.cpp tests/support/jpeg_fixtures.cpp)
   target_include_directories(wimbo-jpeg-reference PRIVATE tests)
   target_link_libraries(wimbo-jpeg-reference PRIVATE wimbo-platform-files)
 endif()

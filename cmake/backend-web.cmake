@@ -49,20 +49,20 @@ endif()
 
 if(TARGET wimbo-tests)
   # The backend's own tests, on the in-memory file system the page's game has.
-  add_executable(wimbo-web-tests tests/web/files_web_test.cpp)
+  add_executable(wimbo-web-tests tests/platform/web/files_web_test.cpp)
   target_include_directories(wimbo-web-tests PRIVATE tests)
   target_link_libraries(wimbo-web-tests PRIVATE wimbo-game wimbo-platform-files GTest::gtest GTest::gtest_main)
   target_link_options(wimbo-web-tests PRIVATE ${WIMBO_NODE_LINK_OPTIONS})
   gtest_discover_tests(wimbo-web-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 
-  # The lab under node against the native lab (tests/web/lab_compare.sh): matches,
+  # The lab under node against the native lab (tests/platform/web/lab_compare.sh): matches,
   # sounds, frames and golden frames byte for byte, pictures within the decoders'
   # levels. Skipped when the native lab is not built.
   set(WIMBO_NATIVE_LAB ${CMAKE_SOURCE_DIR}/build/wimbo-lab CACHE FILEPATH
       "The native wimbo-lab that the WebAssembly lab is compared with")
   foreach(group sim sounds shot golden pictures)
     add_test(NAME LabAgainstNative.${group}
-             COMMAND ${CMAKE_SOURCE_DIR}/tests/web/lab_compare.sh ${WIMBO_NATIVE_LAB} $<TARGET_FILE:wimbo-lab> ${group})
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/platform/web/lab_compare.sh ${WIMBO_NATIVE_LAB} $<TARGET_FILE:wimbo-lab> ${group})
     # The longest of the suite: started first.
     set_tests_properties(LabAgainstNative.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 COST 1000)
   endforeach()

@@ -2,7 +2,7 @@
 # Windows) over user32, gdi32, WIC, winmm and kernel32; cross-built from Linux with
 # cmake/mingw-w64-x86_64.cmake. With it: the programs as Windows wants them
 # (WimboDash.exe windowed, wimbo-lab.exe a console program), the backend's own
-# tests (run under Wine by tests/win32/wine_tests.sh), the zip and the installer.
+# tests (run under Wine by tests/platform/win32/wine_tests.sh), the zip and the installer.
 set(WIMBO_WIN32 ${CMAKE_SOURCE_DIR}/src/platform/win32)
 
 # What the headless lab needs: clock, picture files, picture decoding, a worker thread.
@@ -48,9 +48,9 @@ set_target_properties(wimbo-dash PROPERTIES WIN32_EXECUTABLE ON OUTPUT_NAME Wimb
 if(TARGET wimbo-tests)
   # The backend's own tests.
   add_executable(wimbo-win32-tests
-    tests/win32/keys_win32_test.cpp tests/win32/files_win32_test.cpp
-    tests/win32/jpeg_wic_test.cpp tests/win32/services_win32_test.cpp tests/win32/resources_win32_test.cpp
-    tests/win32/name_order_win32_test.cpp tests/win32/joystick_winmm_test.cpp tests/support/jpeg_bombs.cpp)
+    tests/platform/win32/keys_win32_test.cpp tests/platform/win32/files_win32_test.cpp
+    tests/platform/win32/jpeg_wic_test.cpp tests/platform/win32/services_win32_test.cpp tests/platform/win32/resources_win32_test.cpp
+    tests/platform/win32/name_order_win32_test.cpp tests/platform/win32/joystick_winmm_test.cpp tests/support/jpeg_bombs.cpp)
   target_include_directories(wimbo-win32-tests PRIVATE tests)
   target_link_libraries(wimbo-win32-tests PRIVATE wimbo-game wimbo-platform-window wimbo-platform-files version
                         GTest::gtest GTest::gtest_main)
@@ -58,12 +58,12 @@ if(TARGET wimbo-tests)
 
   # A window driven by the backend alone, and a finder that sees it as Windows
   # programs do, for the window tests under Wine.
-  add_executable(wimbo-window-probe WIN32 tests/win32/window_probe.cpp)
+  add_executable(wimbo-window-probe WIN32 tests/platform/win32/window_probe.cpp)
   target_link_libraries(wimbo-window-probe PRIVATE wimbo-platform-window)
-  add_executable(wimbo-window-finder tests/win32/window_finder.cpp)
+  add_executable(wimbo-window-finder tests/platform/win32/window_finder.cpp)
   target_compile_definitions(wimbo-window-finder PRIVATE UNICODE _UNICODE)
   # Reads and presses the installer's pages for its tests.
-  add_executable(wimbo-dialog tests/win32/dialog_driver.cpp)
+  add_executable(wimbo-dialog tests/platform/win32/dialog_driver.cpp)
   target_compile_definitions(wimbo-dialog PRIVATE UNICODE _UNICODE)
 endif()
 

@@ -8,7 +8,7 @@ find_path(WIMBO_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH)
 # dequantisation; 2.28 checks some of it): with -fwrapv that wraps as defined
 # rather than being undefined behaviour the compiler may build on. The browser
 # build compiles the file the same way.
-set_source_files_properties(src/platform/stb/jpeg_stb.cpp tests/stb/stb_whole_image.cpp PROPERTIES COMPILE_OPTIONS -fwrapv)
+set_source_files_properties(src/platform/stb/jpeg_stb.cpp tests/platform/stb/stb_whole_image.cpp PROPERTIES COMPILE_OPTIONS -fwrapv)
 set(WIMBO_STB_DECODER ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_stb.cpp ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_source.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/posix/regular_file_posix.cpp ${CMAKE_SOURCE_DIR}/src/platform/posix/jpeg_probe_posix.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/markers/header_probe.cpp
@@ -20,8 +20,8 @@ if(WIMBO_STB_TESTS AND TARGET wimbo-tests)
     message(FATAL_ERROR "stb_image.h not found: install libstb-dev (./test.sh does) or configure with -DWIMBO_STB_TESTS=OFF")
   endif()
   add_executable(wimbo-stb-tests ${WIMBO_STB_DECODER}
-    tests/jpeg/jpeg_decoder_test.cpp tests/jpeg/decode_peak.cpp tests/stb/jpeg_stb_test.cpp
-    tests/stb/frame_limits_test.cpp tests/stb/stb_whole_image.cpp
+    tests/jpeg/jpeg_decoder_test.cpp tests/jpeg/decode_peak.cpp tests/platform/stb/jpeg_stb_test.cpp
+    tests/platform/stb/frame_limits_test.cpp tests/platform/stb/stb_whole_image.cpp
     tests/support/jpeg_bombs.cpp tests/support/jpeg_fixtures.cpp tests/support/process.cpp
     tests/support/scratch_folder.cpp)
   target_include_directories(wimbo-stb-tests PRIVATE src tests ${WIMBO_STB_INCLUDE})
@@ -42,7 +42,7 @@ endif()
 
 if(WIMBO_BENCHMARKS AND benchmark_FOUND AND TURBOJPEG_FOUND AND WIMBO_STB_INCLUDE)
   # The stb decoder against libjpeg-turbo on a real-size photograph.
-  add_executable(jpeg_stb_bench bench/jpeg_stb_bench.cpp bench/photo_jpeg.cpp tests/stb/stb_whole_image.cpp
+  add_executable(jpeg_stb_bench bench/jpeg_stb_bench.cpp bench/photo_jpeg.cpp tests/platform/stb/stb_whole_image.cpp
                  ${WIMBO_STB_DECODER})
   target_include_directories(jpeg_stb_bench PRIVATE src tests ${WIMBO_STB_INCLUDE})
   target_link_libraries(jpeg_stb_bench PRIVATE benchmark::benchmark PkgConfig::TURBOJPEG)

@@ -14,14 +14,14 @@ target_include_directories(wimbo-web-logic PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 if(TARGET wimbo-tests)
   target_sources(wimbo-tests PRIVATE
-    tests/web/canvas_placement_test.cpp tests/web/frame_rgba_test.cpp tests/web/keys_web_test.cpp
-    tests/web/gamepad_mapping_test.cpp tests/web/touch_gesture_test.cpp tests/web/frame_shrink_test.cpp)
+    tests/platform/web/canvas_placement_test.cpp tests/platform/web/frame_rgba_test.cpp tests/platform/web/keys_web_test.cpp
+    tests/platform/web/gamepad_mapping_test.cpp tests/platform/web/touch_gesture_test.cpp tests/platform/web/frame_shrink_test.cpp)
   target_link_libraries(wimbo-tests PRIVATE wimbo-web-logic)
   # The site's static server (scripts/serve-site.mjs), where node is installed.
   find_program(WIMBO_NODE_PROGRAM NAMES node nodejs)
   if(WIMBO_NODE_PROGRAM)
     add_test(NAME ServeSite.ServesTheSiteAndNothingOutsideIt
-             COMMAND ${WIMBO_NODE_PROGRAM} ${CMAKE_SOURCE_DIR}/tests/web/serve_site_test.mjs)
+             COMMAND ${WIMBO_NODE_PROGRAM} ${CMAKE_SOURCE_DIR}/tests/platform/web/serve_site_test.mjs)
     set_tests_properties(ServeSite.ServesTheSiteAndNothingOutsideIt PROPERTIES TIMEOUT 300)
   endif()
 endif()

@@ -10,7 +10,7 @@ case only where it leads back: the lower case of the upper case must be the
 letter itself. So the dotless i, the long s, the final sigma, the micro sign,
 the title-case digraphs and the other variant letters compare as themselves
 (measured with CompareStringOrdinal under Wine 8, which
-tests/win32/name_order_win32_test.cpp checks for every 16-bit code unit)."""
+tests/platform/win32/name_order_win32_test.cpp checks for every 16-bit code unit)."""
 import sys
 from pathlib import Path
 

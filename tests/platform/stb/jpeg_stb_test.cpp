@@ -9,7 +9,7 @@
 #include "jpeg/decode_peak.h"
 #include "jpeg/jpeg_decoder_profile.h"
 #include "platform/jpeg.h"
-#include "stb/stb_whole_image.h"
+#include "platform/stb/stb_whole_image.h"
 #include "support/jpeg_bombs.h"
 #include "support/jpeg_fixtures.h"
 #include "support/process.h"

@@ -1,5 +1,5 @@
 // stb's public API with its own allocator, in a translation unit of its own.
-#include "stb/stb_whole_image.h"
+#include "platform/stb/stb_whole_image.h"
 #include <cstdlib>
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO

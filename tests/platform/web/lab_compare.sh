@@ -2,7 +2,7 @@
 # The lab built with Emscripten and run under node against the native lab: the
 # same matches, sounds and frames, byte for byte; a stage picture within the two
 # JPEG decoders' few levels.
-#   tests/web/lab_compare.sh NATIVE_LAB WASM_LAB_JS GROUP    (GROUP: sim, sounds, shot, golden, pictures)
+#   tests/platform/web/lab_compare.sh NATIVE_LAB WASM_LAB_JS GROUP    (GROUP: sim, sounds, shot, golden, pictures)
 # Prints a PASS or FAIL line per case; exits 1 when any failed, 77 (skipped) when
 # the native lab is missing.
 set -uo pipefail
@@ -121,8 +121,8 @@ shot)
     ;;
 golden)
     # The golden frames of every screen, as the native suite draws them.
-    golden="$here/../golden"
-    # shellcheck source=../golden/screens.sh
+    golden="$here/../../golden"
+    # shellcheck source=../../golden/screens.sh
     . "$golden/screens.sh"
     for monitor in "${golden_monitors[@]}"; do
         golden_screens "$monitor" "$golden"
@@ -142,7 +142,7 @@ pictures)
     # picture cut short, first in name order, leave stage 1 on plain paper.
     mkdir -p "$work/unreadable" "$work/picture"
     echo "not a picture" >"$work/unreadable/0-text.jpg"
-    head -c 700 "$here/../golden/pictures/stage.jpg" >"$work/unreadable/1-cut.JPEG"
+    head -c 700 "$here/../../golden/pictures/stage.jpg" >"$work/unreadable/1-cut.JPEG"
     same_run "shot --images of unreadable files" shot --monitor 1024x768 --stage 1 --ready \
         --images "$work/unreadable" --out "$work/unreadable.bmp"
     "$native" shot --monitor 1024x768 --stage 1 --ready --images "$work/unreadable" --out "$work/native.bmp" >/dev/null
@@ -166,7 +166,7 @@ pictures)
         [[ "$near" =~ ^differing\ [0-9]+\ largest\ ([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -le $largest_allowed ]
         result "$name: as natively within $largest_allowed levels ($near)" $?
     }
-    cp "$here/../golden/pictures/stage.jpg" "$work/picture/Straße.jpg"
+    cp "$here/../../golden/pictures/stage.jpg" "$work/picture/Straße.jpg"
     for c in "--stage 1 --ready" "--stage 3 --steps 1200 --turns $turns --pause"; do
         # shellcheck disable=SC2086 # the options are words
         near_enough "shot ${c//$work\//} --images" --monitor 1024x768 $c --images "$work/picture"

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const server = join(dirname(fileURLToPath(import.meta.url)), '../../scripts/serve-site.mjs');
+const server = join(dirname(fileURLToPath(import.meta.url)), '../../../scripts/serve-site.mjs');
 const root = mkdtempSync(join(tmpdir(), `serve-site-test-${process.pid}-`));
 const site = join(root, 'site');
 mkdirSync(join(site, 'images'), { recursive: true });
@@ -64,7 +64,7 @@ const { port, line } = await startServer([]);
 
 // The policy the page carries itself, which the server's must hold, with what
 // only a header can say.
-const page = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../src/platform/web/site/index.html'), 'utf8');
+const page = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../../src/platform/web/site/index.html'), 'utf8');
 const pagePolicy = /http-equiv="Content-Security-Policy" content="([^"]+)"/.exec(page)[1];
 const securityHeaders = {
     'content-security-policy': `${pagePolicy}; frame-ancestors 'none'`,

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine on a virtual X display of its own, against
-# the Linux build's results: tests/win32/wine_tests.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+# the Linux build's results: tests/platform/win32/wine_tests.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 # Ends with the line "N passed, N failed"; exits 1 when anything failed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -149,7 +149,7 @@ result "Esc ends the loop with 0 after timer ticks" $? "(exit $status)"
 # (the Windows C library writes text lines with CR LF: the CRs are dropped).
 lab_linux="$linux/wimbo-lab"
 lab_win="$win/wimbo-lab.exe"
-turns="$here/../../packaging/screenshot-turns.txt"
+turns="$here/../../../packaging/screenshot-turns.txt"
 turns_win=$(win_path "$turns")
 sim_cases=(
     "--monitor 1920x1080 --stage 1"
@@ -202,9 +202,9 @@ result "lab shot and sounds replace older files whole; a refused picture leaves 
 
 # The golden frames (tests/golden) of every screen, drawn by the Windows lab:
 # the same bytes.
-golden="$here/../golden"
+golden="$here/../../golden"
 golden_win=$(win_path "$golden")
-# shellcheck source=../golden/screens.sh
+# shellcheck source=../../golden/screens.sh
 . "$golden/screens.sh"
 for monitor in "${golden_monitors[@]}"; do
     golden_screens "$monitor" "$golden_win" '\'
@@ -376,7 +376,7 @@ mkdir -p "$unzipped"
 (cd "$unzipped" && cmake -E tar xf "$zip")
 listing=$(cd "$unzipped" && find . -type f | sort | tr '\n' ' ')
 expected="./README.txt ./WimboDash.exe ./images/README.txt "
-[ -f "$here/../../LICENSE" ] && expected="./LICENSE.txt $expected"
+[ -f "$here/../../../LICENSE" ] && expected="./LICENSE.txt $expected"
 [ "$listing" = "$expected" ] && timeout 60 wine "$unzipped/WimboDash.exe" --selftest >/dev/null 2>&1
 result "the zip holds the game, images, the players' README.txt and the licence, no lab; unpacked, --selftest 0" $? \
     "($listing)"
@@ -565,7 +565,7 @@ finish="Completing Wimbo Dash Setup"
 # to_folder_page [ACTION]: from the first page on to the Folder page; ACTION on the install mode page.
 to_folder_page() {
     dialog "$welcome" "click=Next >" >/dev/null || return 1
-    if [ -f "$here/../../LICENSE" ]; then dialog "$licence" "click=I Agree" >/dev/null || return 1; fi
+    if [ -f "$here/../../../LICENSE" ]; then dialog "$licence" "click=I Agree" >/dev/null || return 1; fi
     dialog "$who" "$@" "click=Next >" >/dev/null
 }
 folder_shown() { dialog "$folder_page" print | sed -n 's/^Edit: //p'; }

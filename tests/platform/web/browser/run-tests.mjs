@@ -16,7 +16,7 @@ const option = (name, fallback) => {
     const at = process.argv.indexOf(name);
     return at > 0 ? process.argv[at + 1] : fallback;
 };
-const repo = resolve(here, '../../..');
+const repo = resolve(here, '../../../..');
 const site = resolve(option('--site', join(repo, 'build-web/site')));
 const native = resolve(option('--native', join(repo, 'build')));
 const only = option('--only', '');

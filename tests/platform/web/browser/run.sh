@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The web build in headless Chromium, held against the native build:
-#   tests/web/browser/run.sh [WEB_BUILD [NATIVE_BUILD]]   (build-web and build)
+#   tests/platform/web/browser/run.sh [WEB_BUILD [NATIVE_BUILD]]   (build-web and build)
 # Installs playwright-core from the lock file (no browser download: the system's
 # Chromium runs), serves WEB_BUILD/site with scripts/serve-site.mjs on a free port
 # and runs every test of tests/*.test.mjs. Prints a PASS or FAIL line per test and
@@ -8,7 +8,7 @@
 # WIMBO_BROWSER_TESTS=TEXT runs only the tests whose names hold TEXT.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../../.." && pwd)"
+repo="$(cd "$here/../../../.." && pwd)"
 web="$(cd "${1:-$repo/build-web}" && pwd)"
 native="$(cd "${2:-$repo/build}" && pwd)"
 
