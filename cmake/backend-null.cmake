@@ -25,6 +25,8 @@ target_include_directories(wimbo-null-files PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(wimbo-null-window PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The window's clock is the null clock.
 target_link_libraries(wimbo-null-window PUBLIC wimbo-null-files)
+# Its programs show no stage pictures: the tests leave out the lab's screens with one.
+set_target_properties(wimbo-null-files PROPERTIES WIMBO_READS_NO_PICTURES ON)
 
 if(WIMBO_PLATFORM STREQUAL "null")
   add_library(wimbo-platform-files ALIAS wimbo-null-files)

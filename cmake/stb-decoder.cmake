@@ -1,21 +1,21 @@
 # The JPEG decoder over stb_image (src/platform/stb/, the browser build's) built
-# natively on Linux: wimbo-stb-tests runs the shared decode tests and its own
-# against it, and wimbo-jpeg-stb-fuzz fuzzes it (Debian's libstb-dev; ./test.sh
-# installs it).
+# natively on any backend: wimbo-stb-tests runs the shared decode tests and its
+# own against it (where the tests have libjpeg to compare with, tests/tests.cmake),
+# and wimbo-jpeg-stb-fuzz fuzzes it (Debian's libstb-dev; ./test.sh installs it).
 option(WIMBO_STB_TESTS "Build and test the stb_image JPEG decoder natively" ON)
 find_path(WIMBO_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH)
 # NOTE: stb 2.27 lets hostile data overflow its int arithmetic (DC sums,
 # dequantisation; 2.28 checks some of it): with -fwrapv that wraps as defined
 # rather than being undefined behaviour the compiler may build on. The browser
 # build compiles the file the same way.
-set_source_files_properties(src/platform/stb/jpeg_stb.cpp tests/platform/stb/stb_whole_image.cpp PROPERTIES COMPILE_OPTIONS -fwrapv)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_stb.cpp ${CMAKE_SOURCE_DIR}/tests/platform/stb/stb_whole_image.cpp PROPERTIES COMPILE_OPTIONS -fwrapv)
 set(WIMBO_STB_DECODER ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_stb.cpp ${CMAKE_SOURCE_DIR}/src/platform/stb/jpeg_source.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/posix/regular_file_posix.cpp ${CMAKE_SOURCE_DIR}/src/platform/posix/jpeg_probe_posix.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/markers/header_probe.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/markers/frame_limits.cpp ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/resample/area_average.cpp)
 
-if(WIMBO_STB_TESTS AND TARGET wimbo-tests)
+if(WIMBO_STB_TESTS AND TARGET wimbo-jpeg-reference)
   if(NOT WIMBO_STB_INCLUDE)
     message(FATAL_ERROR "stb_image.h not found: install libstb-dev (./test.sh does) or configure with -DWIMBO_STB_TESTS=OFF")
   endif()

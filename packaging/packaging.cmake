@@ -29,8 +29,7 @@ if(TARGET wimbo-tests)
     WIMBO_BUILD_DIR="${CMAKE_BINARY_DIR}"
     WIMBO_CMAKE_PATH="${CMAKE_COMMAND}"
     WIMBO_CMAKE_GENERATOR="${CMAKE_GENERATOR}"
-    WIMBO_CPACK_PATH="${CMAKE_CPACK_COMMAND}"
-    WIMBO_VERSION="${PROJECT_VERSION}")
+    WIMBO_CPACK_PATH="${CMAKE_CPACK_COMMAND}")
 endif()
 
 # The same names and address as in the metainfo and packaging/copyright.

@@ -102,14 +102,23 @@ bool recording() {
     return r && r[0] == '1';
 }
 
+// The screens with the stage picture only where the lab shows pictures: a
+// backend that reads none draws them on plain paper.
+std::vector<bool> picture_choices() {
+    if (WIMBO_PROGRAMS_SHOW_PICTURES) return { false, true };
+    printf("this build's lab shows no stage pictures: the screens with one are left out\n");
+    return { false };
+}
+
 TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
     GoldenCases cases;
     std::string error;
     ASSERT_TRUE(read_golden_cases(&cases, &error)) << error;
+    const std::vector<bool> choices = picture_choices();
     int32_t compared = 0;
     for (const Monitor& m : cases.monitors) {
         for (const Screen& s : cases.screens) {
-            for (bool picture : { false, true }) {
+            for (bool picture : choices) {
                 const std::string name = s.name + "-" + m.size + (picture ? "-picture" : "");
                 SCOPED_TRACE(name);
                 // Suites of other checkouts may draw the same frames at the same
@@ -152,7 +161,7 @@ TEST(GoldenFrames, EveryScreenMatchesItsGoldenFramePixelForPixel) {
         }
     }
     if (!recording()) {
-        EXPECT_EQ(compared, 24);
+        EXPECT_EQ(compared, 12 * static_cast<int32_t>(choices.size()));
     }
 }
 
