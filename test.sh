@@ -1,56 +1,49 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest.
-#   ./test.sh             the plain suite in build/
+#   ./test.sh             the plain suite in build/, on the native backend (sdl2)
 #   ./test.sh --sanitize  the same suite built with ASan and UBSan in
 #                         build-sanitize/, then the valgrind tests (label
 #                         valgrind) against the plain build: valgrind cannot
 #                         run a program built with ASan.
-#   ./test.sh --windows   the Windows build (MinGW-w64) in build-windows/ and
-#                         its tests under Wine on a virtual display of its own,
-#                         against the Linux build's results.
-#   ./test.sh --web       the web build (Emscripten) in build-web/: the unit
-#                         suites under node, the WebAssembly lab against the
-#                         native lab in build/, then the tests in headless
-#                         Chromium (tests/platform/web/browser/run.sh).
-#   ./test.sh --null      the game, the lab and the portable tests on the null
-#                         backend (no system at all) in build-null/. (Every
-#                         build runs the tests of the game's handlers on it.)
+#   ./test.sh --NAME      the suite of backend NAME (cmake/backend-NAME.cmake), or
+#                         of the backend whose WIMBO_BACKEND_SUITE is NAME: as its
+#                         tests/platform/NAME/suite.sh runs it, or by default its
+#                         build in build-NAME/ and every test there. ./test.sh
+#                         --list names them: --null (no system at all),
+#                         --windows (MinGW-w64, under Wine), --web (Emscripten,
+#                         under node and in headless Chromium), ...
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
+if [ "${1:-}" = "--list" ]; then
+    backend_suites | while read -r _ word title; do echo "--$word  $title"; done
+    exit 0
+fi
 ensure_packages $build_packages $test_packages
 # Configured again every time: a ./run.sh may have configured build/ before
 # GoogleTest was there. No test found is a failure, never a green run.
-if [ "${1:-}" = "--windows" ]; then
-    ensure_packages $windows_packages
-    configure --again build
-    build build
-    configure --again build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-    build build-windows
-    exec tests/platform/win32/wine_tests.sh build-windows build
-fi
-if [ "${1:-}" = "--web" ]; then
-    ensure_web_packages
-    # The native lab is the reference the WebAssembly lab is held against, and
-    # wimbo-jpeg-reference writes the pictures both decode.
-    configure build
-    build build wimbo-lab
-    build build wimbo-jpeg-reference
-    cmake_wrapper=emcmake configure --again build-web -DWIMBO_NATIVE_LAB="$PWD/build/wimbo-lab"
-    build build-web
-    ctest --test-dir build-web --output-on-failure --no-tests=error -j "$(nproc)"
-    if [ -x tests/platform/web/browser/run.sh ]; then
-        exec tests/platform/web/browser/run.sh build-web build
-    fi
-    exit 0
-fi
-if [ "${1:-}" = "--null" ]; then
-    configure --again build-null -DWIMBO_PLATFORM=null -DWIMBO_BENCHMARKS=OFF
-    build build-null
-    # The game refuses as on a machine without a display; the rest are the tests.
-    if build-null/wimbo-dash 2>/dev/null; then echo "the game on the null backend did not refuse"; exit 1; fi
-    exec ctest --test-dir build-null --output-on-failure --no-tests=error -j "$(nproc)" -LE valgrind
-fi
+case "${1:-}" in
+    "" | --sanitize) ;;
+    --*)
+        if ! backend=$(backend_of_suite "${1#--}") || [ "$backend" = "$native_backend" ]; then
+            echo "test.sh: no suite $1; the suites are the plain one (no option), --sanitize and:" >&2
+            backend_suites | while read -r _ word title; do echo "  --$word  $title" >&2; done
+            exit 2
+        fi
+        ensure_packages $(backend_packages "$backend" BUILD) $(backend_packages "$backend" TEST)
+        if [ -f "tests/platform/$backend/suite.sh" ]; then
+            . "tests/platform/$backend/suite.sh"
+            exit 0
+        fi
+        configure --again "build-$backend" -DWIMBO_PLATFORM="$backend" -DWIMBO_BENCHMARKS=OFF
+        build "build-$backend"
+        exec ctest --test-dir "build-$backend" --output-on-failure --no-tests=error -j "$(nproc)" -LE valgrind
+        ;;
+    *)
+        echo "test.sh: unknown argument $1 (./test.sh --list names the suites)" >&2
+        exit 2
+        ;;
+esac
 # The fuzz targets in a build of their own (clang): the suite runs each briefly
 # over its corpus (FuzzSmoke.*).
 ensure_fuzz_packages

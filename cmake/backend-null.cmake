@@ -5,6 +5,12 @@
 # wimbo-null-files and wimbo-null-window for wimbo-null-tests; the two platform
 # libraries are these when it is the chosen backend.
 include_guard(GLOBAL)
+# What scripts/setup.sh installs for it (one line each, read by its parser) and its
+# suite's place in CI: none, its tests need nothing of the machine; after the
+# plain suite. Its suite, ./test.sh --null, is tests/platform/null/suite.sh.
+set(WIMBO_BACKEND_BUILD_PACKAGES )
+set(WIMBO_BACKEND_TEST_PACKAGES )
+set(WIMBO_BACKEND_CI_PART "20 null backend")
 set(WIMBO_NULL ${CMAKE_SOURCE_DIR}/src/platform/null)
 
 add_library(wimbo-null-files STATIC

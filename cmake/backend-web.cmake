@@ -4,6 +4,14 @@
 # that is always refused (no threads without cross-origin isolation). The window
 # side, the browser game's link and the site are cmake/web-window.cmake's. The
 # lab and the tests become node programs, run by CTest under node.
+# What scripts/setup.sh installs for it (one line each, read by its parser):
+# Emscripten (Debian's, with its own clang, lld and binaryen) and stb_image.h for
+# the pictures; for its tests GoogleTest's sources to build for WebAssembly and
+# Chromium for the tests in a real browser (node and npm: ensure_web_packages).
+# Its suite is ./test.sh --web (tests/platform/web/suite.sh).
+set(WIMBO_BACKEND_BUILD_PACKAGES emscripten libstb-dev)
+set(WIMBO_BACKEND_TEST_PACKAGES googletest chromium)
+set(WIMBO_BACKEND_CI_PART "50 web under node and Chromium")
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "WIMBO_PLATFORM web needs Emscripten's toolchain: emcmake cmake -S . -B build-web")
 endif()

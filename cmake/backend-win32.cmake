@@ -3,6 +3,14 @@
 # cmake/mingw-w64-x86_64.cmake. With it: the programs as Windows wants them
 # (WimboDash.exe windowed, wimbo-lab.exe a console program), the backend's own
 # tests (run under Wine by tests/platform/win32/wine_tests.sh), the zip and the installer.
+# What scripts/setup.sh installs for it (one line each, read by its parser): the
+# MinGW-w64 cross compiler and NSIS for the installer; for its tests Wine to run
+# the programs, GoogleTest's sources to build for Windows, a virtual display and
+# a window driver. Its suite is ./test.sh --windows (tests/platform/win32/suite.sh).
+set(WIMBO_BACKEND_BUILD_PACKAGES g++-mingw-w64-x86-64-posix nsis)
+set(WIMBO_BACKEND_TEST_PACKAGES wine wine64 googletest xvfb xdotool)
+set(WIMBO_BACKEND_SUITE windows)
+set(WIMBO_BACKEND_CI_PART "40 Windows under Wine")
 set(WIMBO_WIN32 ${CMAKE_SOURCE_DIR}/src/platform/win32)
 
 # What the headless lab needs: clock, picture files, picture decoding, a worker thread.

@@ -1,31 +1,81 @@
 # Shared by run.sh and test.sh: installs the Debian/Ubuntu packages that are
 # missing (and only those) and keeps the build directory configured.
 
-# Packages the game needs to build and run (libwayland-dev: the frame shown on
-# Wayland in buffers of the game's own). The build tool is Ninja: it builds in
-# parallel by itself and decides in milliseconds that nothing needs rebuilding,
-# which is what the second ./run.sh mostly does.
-build_packages="g++ cmake pkg-config ninja-build libsdl2-dev libx11-dev libwayland-dev libjpeg-dev"
-# Packages the tests and benchmarks need on top: the test frameworks, TurboJPEG
-# (the picture benchmark's yardstick), stb_image (libstb-dev: the browser build's
-# JPEG decoder, tested natively too), a virtual X server, a window driver, a
-# second X client and a window dump (x11-apps), xprop and xwininfo (x11-utils), a small window manager (openbox)
-# to frame the window, a Wayland compositor (weston, shown nested in Xvfb) with
-# libdecor's title bars for SDL's Wayland windows and Xwayland for the CPU
-# benchmark's X11 side, the desktop files' validators,
-# what cpack needs for the Debian package (file, dpkg-dev) and valgrind (the
-# memcheck tests of ./test.sh --sanitize).
-test_packages="libgtest-dev libbenchmark-dev libturbojpeg0-dev libstb-dev xvfb xauth xdotool x11-apps x11-utils openbox weston libdecor-0-plugin-1-cairo xwayland desktop-file-utils appstream file dpkg-dev valgrind"
-# The Windows build and its tests (./test.sh --windows): the MinGW-w64 cross
-# compiler, Wine to run the programs, NSIS for the installer, and GoogleTest's
-# sources to build for Windows.
-windows_packages="g++-mingw-w64-x86-64-posix wine wine64 nsis googletest xvfb xdotool"
+# Each backend names its Debian packages in cmake/backend-<name>.cmake, one line
+# each, which backend_packages reads:
+#   set(WIMBO_BACKEND_BUILD_PACKAGES ...)  what its build needs
+#   set(WIMBO_BACKEND_TEST_PACKAGES ...)   what its own tests need on top
+# and may name its suite and its part of CI there too (backend_suites).
 
-# The web build and its tests (./test.sh --web): Emscripten (Debian's, with its
-# own clang, lld and binaryen), stb_image.h for the pictures, GoogleTest's sources
-# to build for WebAssembly, Chromium for the tests in a real browser; node and
-# npm through ensure_web_packages.
-web_packages="emscripten libstb-dev googletest chromium"
+# backend_packages NAME BUILD|TEST: the packages backend NAME names, none when it
+# names none.
+backend_packages() {
+    local file="cmake/backend-$1.cmake"
+    [ -f "$file" ] || return 0
+    sed -n "s/^set(WIMBO_BACKEND_$2_PACKAGES \(.*\))\$/\1/p" "$file"
+}
+
+# backend_setting NAME SETTING: the one-line setting WIMBO_BACKEND_SETTING of
+# backend NAME, without its quotes; empty when it has none.
+backend_setting() {
+    sed -n "s/^set(WIMBO_BACKEND_$2 \"\{0,1\}\([^\"]*\)\"\{0,1\})\$/\1/p" "cmake/backend-$1.cmake"
+}
+
+# The backend of the plain build in build/ (CMakeLists.txt's default on Linux):
+# the one ./run.sh builds the game on and the plain suite tests.
+native_backend=sdl2
+
+# Packages every build needs: the compiler and the build tools. The build tool is
+# Ninja: it builds in parallel by itself and decides in milliseconds that nothing
+# needs rebuilding, which is what the second ./run.sh mostly does. With them the
+# native backend's own (SDL2, X11, Wayland, libjpeg).
+build_packages="g++ cmake pkg-config ninja-build $(backend_packages $native_backend BUILD)"
+# Packages every suite's tests and benchmarks need on top: the test frameworks,
+# libjpeg (the pictures' tests decode and make their pictures with it on any
+# backend), TurboJPEG (the picture benchmarks' yardstick), stb_image (libstb-dev:
+# the browser build's JPEG decoder, tested natively too), a virtual X server
+# (the browser's and the Windows suites' native references run on it too) and
+# valgrind (the memcheck tests of ./test.sh --sanitize); with them the native
+# backend's own test packages.
+test_packages="libgtest-dev libbenchmark-dev libjpeg-dev libturbojpeg0-dev libstb-dev xvfb xauth valgrind $(backend_packages $native_backend TEST)"
+
+# Every backend there is: the names of cmake/backend-*.cmake.
+backends() {
+    local file
+    for file in cmake/backend-*.cmake; do
+        file=${file#cmake/backend-}
+        echo "${file%.cmake}"
+    done
+}
+
+# backend_of_suite WORD: the backend whose suite ./test.sh --WORD runs: the one
+# named WORD, or the one whose WIMBO_BACKEND_SUITE is WORD (win32: windows).
+backend_of_suite() {
+    local name
+    for name in $(backends); do
+        if [ "$name" = "$1" ] || [ "$(backend_setting "$name" SUITE)" = "$1" ]; then
+            echo "$name"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# backend_suites: a line "RANK WORD TITLE" for each backend's suite but the
+# native one's (the plain suite): ./test.sh --WORD runs it; .ci/run runs them in
+# the order of RANK (the plain suite is 10, the sanitized one 30) under TITLE,
+# both from the backend's WIMBO_BACKEND_CI_PART ("RANK TITLE"; by default after
+# the others, as "NAME backend").
+backend_suites() {
+    local name word part
+    for name in $(backends); do
+        [ "$name" = "$native_backend" ] && continue
+        word=$(backend_setting "$name" SUITE)
+        part=$(backend_setting "$name" CI_PART)
+        [ -n "$part" ] || part="90 $name backend"
+        echo "${part%% *} ${word:-$name} ${part#* }"
+    done | sort -n -s -k 1,1
+}
 
 # The fuzz targets that ./test.sh builds and runs briefly: clang, and (through
 # ensure_fuzz_packages) its runtime with libFuzzer and the sanitizers.
@@ -51,7 +101,7 @@ ensure_packages() {
 # The web build's packages, and node and npm from Debian unless the machine has
 # them from elsewhere (a nodejs that carries its own npm conflicts with Debian's).
 ensure_web_packages() {
-    ensure_packages $web_packages
+    ensure_packages $(backend_packages web BUILD) $(backend_packages web TEST)
     local missing=()
     command -v node >/dev/null || missing+=(nodejs)
     command -v npm >/dev/null || missing+=(npm)
