@@ -8,10 +8,9 @@
 # xprop and xwininfo (x11-utils), a small window manager (openbox) to frame the
 # window, a Wayland compositor (weston, shown nested in Xvfb) with libdecor's
 # title bars for SDL's Wayland windows and Xwayland for the CPU benchmark's X11
-# side, the desktop files' validators, and what cpack needs for the Debian
-# package (file, dpkg-dev). It is the native backend: its suite is the plain one.
+# side, and what cpack needs for the Debian package (file, dpkg-dev). It is the native backend: its suite is the plain one.
 set(WIMBO_BACKEND_BUILD_PACKAGES libsdl2-dev libx11-dev libwayland-dev libjpeg-dev)
-set(WIMBO_BACKEND_TEST_PACKAGES xdotool x11-apps x11-utils openbox weston libdecor-0-plugin-1-cairo xwayland desktop-file-utils appstream file dpkg-dev)
+set(WIMBO_BACKEND_TEST_PACKAGES xdotool x11-apps x11-utils openbox weston libdecor-0-plugin-1-cairo xwayland file dpkg-dev)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 # The classic libjpeg API (jpeglib.h) of libjpeg-turbo: the stage pictures' decoder.

@@ -21,11 +21,10 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/${WIMBO_APP_ID}.svg
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/wimbo-dash)
 
-# The package tests validate these files, install the build and pack it in a
-# build of their own, so they need to know where the sources and this build are.
+# The package tests install the build and pack it in a build of their own, so
+# they need to know where this build and the tools are.
 if(TARGET wimbo-tests)
   target_compile_definitions(wimbo-tests PRIVATE
-    WIMBO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     WIMBO_BUILD_DIR="${CMAKE_BINARY_DIR}"
     WIMBO_CMAKE_PATH="${CMAKE_COMMAND}"
     WIMBO_CMAKE_GENERATOR="${CMAKE_GENERATOR}"

@@ -34,10 +34,10 @@ build_packages="g++ cmake pkg-config ninja-build $(backend_packages $native_back
 # libjpeg (the pictures' tests decode and make their pictures with it on any
 # backend), TurboJPEG (the picture benchmarks' yardstick), stb_image (libstb-dev:
 # the browser build's JPEG decoder, tested natively too), a virtual X server
-# (the browser's and the Windows suites' native references run on it too) and
-# valgrind (the memcheck tests of ./test.sh --sanitize); with them the native
-# backend's own test packages.
-test_packages="libgtest-dev libbenchmark-dev libjpeg-dev libturbojpeg0-dev libstb-dev xvfb xauth valgrind $(backend_packages $native_backend TEST)"
+# (the browser's and the Windows suites' native references run on it too), the
+# desktop files' validators and valgrind (the memcheck tests of ./test.sh
+# --sanitize); with them the native backend's own test packages.
+test_packages="libgtest-dev libbenchmark-dev libjpeg-dev libturbojpeg0-dev libstb-dev xvfb xauth desktop-file-utils appstream valgrind $(backend_packages $native_backend TEST)"
 
 # Every backend there is: the names of cmake/backend-*.cmake.
 backends() {

@@ -133,11 +133,13 @@ endif()
 
 if(WIMBO_TESTS_RUN_PROGRAMS)
   # The game and the lab as programs: their command lines, answers, files and
-  # exit codes, and the golden frames the lab draws.
+  # exit codes, and the golden frames the lab draws; the desktop package's files.
   target_sources(wimbo-tests PRIVATE
     tests/process/app_process_test.cpp tests/process/golden_frames_test.cpp tests/process/lab_test.cpp
-    tests/support/process.cpp tests/support/screen_dump.cpp)
+    tests/process/package_files_test.cpp tests/support/package_files.cpp tests/support/process.cpp
+    tests/support/screen_dump.cpp)
   target_compile_definitions(wimbo-tests PRIVATE
+    WIMBO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     WIMBO_DASH_PATH="$<TARGET_FILE:wimbo-dash>"
     WIMBO_LAB_PATH="$<TARGET_FILE:wimbo-lab>"
     WIMBO_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
