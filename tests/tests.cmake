@@ -123,7 +123,7 @@ if(WIMBO_TESTS_DECODE_PICTURES)
 
   # The pictures, with libjpeg's results, that the other decoders are compared
   # with (the Windows, web and stb suites).
-  add_executable(wimbo-jpeg-reference tests/platform/win32/jpeg_reference.cpp tests/support/jpeg_fixtures.cpp)
+  add_executable(wimbo-jpeg-reference tests/platform/libjpeg/jpeg_reference.cpp tests/support/jpeg_fixtures.cpp)
   target_include_directories(wimbo-jpeg-reference PRIVATE tests)
   target_link_libraries(wimbo-jpeg-reference PRIVATE wimbo-test-pictures wimbo-platform-files)
 else()

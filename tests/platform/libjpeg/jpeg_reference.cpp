@@ -1,5 +1,6 @@
-// Writes the pictures the Windows decoder is checked against into one folder, each
-// with what the Linux decoder makes of it (wimbo-jpeg-reference FOLDER).
+// Writes the pictures the other decoders (WIC under Wine, stb natively and in the
+// browser) are checked against into one folder, each with what libjpeg makes of it
+// (wimbo-jpeg-reference FOLDER).
 #include <cstdio>
 #include <string>
 #include <vector>
