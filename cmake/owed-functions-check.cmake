@@ -208,6 +208,10 @@ elseif(NOT problems AND (NOT stated_functions EQUAL owed_count OR NOT stated_hea
 endif()
 
 if(problems)
+  # Nothing left from an earlier run for the build to take as written.
+  if(DEFINED OUTPUT)
+    file(REMOVE "${OUTPUT}")
+  endif()
   list(JOIN problems "\n  " told)
   message(FATAL_ERROR "The functions a backend owes (${README}, \"${section_title}\") disagree with the headers of ${HEADERS}:\n  ${told}\n")
 endif()

@@ -1,6 +1,6 @@
 # The check of the functions a backend owes (cmake/owed-functions-check.cmake)
 # on a small platform of its own: each case changes one thing in the list or in
-# a header and must be refused with the line that names it, nothing written.
+# a header and must be refused with the line that names it, no program left.
 # Where a compiler is given (CXX, a native build), the program written from the
 # list must link against a backend that defines every function owed and must
 # fail to, naming the function, against one that lacks one, optimised as a
@@ -99,6 +99,8 @@ function(refused case variable old new expected)
   endif()
   string(REPLACE "${old}" "${new}" ${variable} "${${variable}}")
   write_platform(${SCRATCH}/${case})
+  # As an earlier build would have left it.
+  file(WRITE ${SCRATCH}/${case}/owed.cpp "int main() {}\n")
   run_check(${SCRATCH}/${case} rc out)
   if(rc EQUAL 0)
     fail("passed; expected: ${expected}")
@@ -108,7 +110,7 @@ function(refused case variable old new expected)
     fail("the check did not say \"${expected}\"; it said:\n${out}")
   endif()
   if(EXISTS ${SCRATCH}/${case}/owed.cpp)
-    fail("a program was written from a list that disagrees")
+    fail("a program is left from a list that disagrees")
   endif()
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
