@@ -22,9 +22,18 @@ target_include_directories(wimbo-owed-functions PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
 add_executable(wimbo-owed-null $<TARGET_OBJECTS:wimbo-owed-functions>)
 target_link_libraries(wimbo-owed-null PRIVATE wimbo-null-window wimbo-null-files)
+set(WIMBO_OWED_PROGRAMS wimbo-owed-null)
 if(NOT WIMBO_PLATFORM STREQUAL "null")
   add_executable(wimbo-owed-${WIMBO_PLATFORM} $<TARGET_OBJECTS:wimbo-owed-functions>)
   target_link_libraries(wimbo-owed-${WIMBO_PLATFORM} PRIVATE wimbo-platform-window wimbo-platform-files)
+  list(APPEND WIMBO_OWED_PROGRAMS wimbo-owed-${WIMBO_PLATFORM})
+endif()
+if(EMSCRIPTEN)
+  # The linker's own report names a missing function as the source spells it;
+  # Emscripten's names it mangled.
+  foreach(program IN LISTS WIMBO_OWED_PROGRAMS)
+    target_link_options(${program} PRIVATE -sLLD_REPORT_UNDEFINED)
+  endforeach()
 endif()
 
 if(BUILD_TESTING)
