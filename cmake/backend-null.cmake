@@ -19,7 +19,8 @@ add_library(wimbo-null-files STATIC
   ${WIMBO_NULL}/picture_files_null.cpp
   ${WIMBO_NULL}/worker_thread_null.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/picture_worker_none.cpp
-  ${WIMBO_NULL}/jpeg_null.cpp)
+  ${WIMBO_NULL}/jpeg_null.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/jpeg_limits/jpeg_limits.cpp)
 add_library(wimbo-null-window STATIC
   ${WIMBO_NULL}/platform_null.cpp
   ${WIMBO_NULL}/process_null.cpp
