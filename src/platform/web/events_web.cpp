@@ -42,12 +42,24 @@ void timeout_tick(void* data) {
     after_event(r);
 }
 
+// A tick that took this long at an animation frame leaves that frame's paint to
+// the next frame, which paints and does not tick, so that the two never make one
+// long task (a match's first steps and the paint that takes its banner away each
+// take some milliseconds on a slow machine).
+constexpr double slow_tick_ms = 8.0;
+
 EM_BOOL animation_frame(double, void* data) {
     WebWindow* r = static_cast<WebWindow*>(data);
     r->frame_request = 0;
     if (!r->loop_running) return EM_FALSE;
-    if (ticks_at_frames(*r) && r->next_tick_ms <= emscripten_get_now()) run_tick(r);
-    if (r->repaint && !r->quit) {
+    const double now = emscripten_get_now();
+    const bool owed = r->paint_owed;
+    r->paint_owed = false;
+    if (!owed && ticks_at_frames(*r) && r->next_tick_ms <= now) {
+        run_tick(r);
+        r->paint_owed = r->repaint && emscripten_get_now() - now >= slow_tick_ms;
+    }
+    if (r->repaint && !r->quit && !r->paint_owed) {
         const bool whole = r->repaint_whole;
         r->repaint = false;
         r->repaint_whole = false;

@@ -19,6 +19,7 @@ struct WebWindow {
     bool start_again;            // the loop ends for the program to start again on a new monitor
     bool repaint, repaint_whole; // window_paint is due at the next animation frame
     long frame_request;          // the animation frame asked for, 0 when none
+    bool paint_owed;             // a slow tick left its frame's paint to the next frame
     uint32_t period_ms;          // the tick's period, 0 before the timer starts
     double next_tick_ms;         // when the next tick falls due, on emscripten_get_now
     long tick_timeout;           // the timeout that delivers it, 0 when none
