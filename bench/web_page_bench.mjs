@@ -1,5 +1,5 @@
 // The web game in headless Chromium on a local server: the time from navigation
-// to the first frame on the canvas (at device pixel ratios 1 and 2), the page's main-thread time per 10 ms tick
+// to the first frame on the canvas (at device pixel ratios 1 and 2), the page's main-thread time per 10 ms of play
 // and its longest task while stage-1 matches run, and the CPU of all the browser's processes while
 // running, at Ready and paused, each against its floor measured in the same run.
 // Figures in bench/README.md.
@@ -124,9 +124,25 @@ const variants = {
         Interactive.prototype = Original.prototype;
         window.AudioContext = Interactive;
     },
+    // The sound output at the rate of the game's sounds (22050 Hz) rather than
+    // the device's: the graph mixes half the samples, the output resamples.
+    'sound output at 22050 Hz': () => {
+        const Original = window.AudioContext;
+        const AtRate = function (options) { return new Original({ ...options, sampleRate: 22050 }); };
+        AtRate.prototype = Original.prototype;
+        window.AudioContext = AtRate;
+    },
     // No gamepad support at all: the browser never starts its gamepad poll.
     'no gamepad read': () => {
         Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => [], configurable: true });
+    },
+    // Gamepads read only once a gamepadconnected has come (a listener for it
+    // and no read before: the pads a page is shown only after a button press anyway).
+    'gamepads read only after gamepadconnected': () => {
+        const read = Navigator.prototype.getGamepads;
+        let seen = false;
+        addEventListener('gamepadconnected', () => { seen = true; });
+        Object.defineProperty(Navigator.prototype, 'getGamepads', { value() { return seen ? read.call(this) : []; }, configurable: true });
     },
 };
 
@@ -295,7 +311,7 @@ try {
         console.log(`    by thread: ${game.ready.threads}`);
         console.log(`  paused     ${game.paused.share.toFixed(2)} %, ${(game.paused.share / gamepads.share).toFixed(2)} x its floor (${game.paused.kinds})`);
         console.log(`    by thread: ${game.paused.threads}`);
-        console.log(`  main-thread time while running: ${r.perTick.toFixed(3)} ms per 10 ms tick; ` +
+        console.log(`  main-thread time while running: ${r.perTick.toFixed(3)} ms per 10 ms of play; ` +
             `long tasks (50 ms or more) from the first Enter on: ${r.longCount}${r.longCount ? ` (${r.longTasks.join(', ')})` : ''}`);
         ratios.running.push(r.share / pulse.share);
         ratios.ready.push(game.ready.share / gamepads.share);

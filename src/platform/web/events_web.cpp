@@ -1,6 +1,8 @@
-// The page's events as the window's: keys, focus and visibility, the viewport's
-// changes, double-clicks and touches, each handed to the game's handlers and
-// followed by the paint it asked for.
+// The window's loop in the page: the page's events as the window's (keys, focus
+// and visibility, the viewport's changes, double-clicks and touches), the ticks
+// and the paints, each handed to the game's handlers. run_window_loop returns at
+// once: from then on the browser calls in here.
+#include "platform/window.h"
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include "platform/web/keys_web.h"
@@ -10,6 +12,99 @@
 namespace {
 
 constexpr const char* canvas_target = "#game";
+
+// Ticks this short or shorter are run at the browser's animation frames, one
+// when due at each (16.7 ms apart at 60 Hz), so that a running match wakes the
+// page once a frame rather than once a tick and paints in the same wake. The
+// match's steps follow the clock, not the count of ticks. Only an active window
+// ticks this fast, and an active page is shown, so its frames come.
+constexpr uint32_t longest_frame_paced_tick_ms = 20;
+
+bool ticks_at_frames(const WebWindow& r) { return r.period_ms != 0 && r.period_ms <= longest_frame_paced_tick_ms; }
+
+void after_event(WebWindow* r);
+
+// The tick that fell due: the next a period later, or a period from now when the
+// page fell behind (a busy machine, a hidden tab's slowed timers), so that ticks
+// never pile up.
+void run_tick(WebWindow* r) {
+    const double now = emscripten_get_now();
+    r->next_tick_ms += r->period_ms;
+    if (r->next_tick_ms <= now) r->next_tick_ms = now + r->period_ms;
+    window_tick(r->owner);
+}
+
+void timeout_tick(void* data) {
+    WebWindow* r = static_cast<WebWindow*>(data);
+    r->tick_timeout = 0;
+    if (!r->loop_running || r->period_ms == 0) return;
+    if (!ticks_at_frames(*r)) run_tick(r);
+    after_event(r);
+}
+
+// A tick that took this long at an animation frame leaves that frame's paint to
+// the next frame, which paints and does not tick, so that the two never make one
+// long task (a match's first steps and the paint that takes its banner away each
+// take some milliseconds on a slow machine).
+constexpr double slow_tick_ms = 8.0;
+
+EM_BOOL animation_frame(double, void* data) {
+    WebWindow* r = static_cast<WebWindow*>(data);
+    r->frame_request = 0;
+    if (!r->loop_running) return EM_FALSE;
+    const double now = emscripten_get_now();
+    const bool owed = r->paint_owed;
+    r->paint_owed = false;
+    if (!owed && ticks_at_frames(*r) && r->next_tick_ms <= now) {
+        run_tick(r);
+        r->paint_owed = r->repaint && emscripten_get_now() - now >= slow_tick_ms;
+    }
+    if (r->repaint && !r->quit && !r->paint_owed) {
+        const bool whole = r->repaint_whole;
+        r->repaint = false;
+        r->repaint_whole = false;
+        window_paint(r->owner, whole);
+    }
+    after_event(r);
+    return EM_FALSE;
+}
+
+// The next tick's wake as the period now asks: the animation frames, or a
+// timeout at its due time.
+void keep_ticking(WebWindow* r) {
+    if (r->period_ms == 0) return;
+    if (ticks_at_frames(*r)) {
+        if (r->tick_timeout != 0) emscripten_clear_timeout(r->tick_timeout);
+        r->tick_timeout = 0;
+        if (r->frame_request == 0) r->frame_request = emscripten_request_animation_frame(animation_frame, r);
+        return;
+    }
+    if (r->tick_timeout != 0 && r->tick_timeout_due == r->next_tick_ms) return;
+    if (r->tick_timeout != 0) emscripten_clear_timeout(r->tick_timeout);
+    const double wait = r->next_tick_ms - emscripten_get_now();
+    r->tick_timeout = emscripten_set_timeout(timeout_tick, wait > 0 ? wait : 0, r);
+    r->tick_timeout_due = r->next_tick_ms;
+}
+
+void stop_listening(void);
+
+// After each event: the loop's end after a quit (the window is gone then), else
+// the next tick's wake and an animation frame for the paint asked for.
+void after_event(WebWindow* r) {
+    if (!r->loop_running) return;
+    if (r->quit) {
+        WindowOwner* owner = r->owner;
+        r->loop_running = false;
+        r->owner = nullptr;
+        stop_listening();
+        const bool again = r->start_again;
+        window_loop_ended(owner, false);  // destroys the window
+        web_show_ended(again ? 1 : 0);
+        return;
+    }
+    keep_ticking(r);
+    if (r->repaint && r->frame_request == 0) r->frame_request = emscripten_request_animation_frame(animation_frame, r);
+}
 
 // The window or null; every event ends when there is no loop to take it.
 WebWindow* listening(void* data) {
@@ -45,7 +140,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void* data) {
     } else {
         window_key_down(r->owner, k.key, e->repeat != 0);
     }
-    web_after_event(r);
+    after_event(r);
     return EM_TRUE;  // the game's key: no scrolling, no browser action
 }
 
@@ -53,7 +148,7 @@ EM_BOOL focus_changed(int type, const EmscriptenFocusEvent*, void* data) {
     WebWindow* r = listening(data);
     if (!r) return EM_FALSE;
     set_active(r, type == EMSCRIPTEN_EVENT_FOCUS, r->hidden);
-    web_after_event(r);
+    after_event(r);
     return EM_FALSE;
 }
 
@@ -61,7 +156,7 @@ EM_BOOL visibility_changed(int, const EmscriptenVisibilityChangeEvent* e, void* 
     WebWindow* r = listening(data);
     if (!r) return EM_FALSE;
     set_active(r, r->focused, e->hidden != 0);
-    web_after_event(r);
+    after_event(r);
     return EM_FALSE;
 }
 
@@ -69,7 +164,7 @@ EM_BOOL viewport_changed(int, const void*, void* data) {
     WebWindow* r = listening(data);
     if (!r) return EM_FALSE;
     web_replace_canvas(r);
-    web_after_event(r);
+    after_event(r);
     return EM_FALSE;
 }
 
@@ -83,7 +178,7 @@ EM_BOOL double_clicked(int, const EmscriptenMouseEvent*, void* data) {
     WebWindow* r = listening(data);
     if (!r || double_click_from_taps(r->last_touch_ms, emscripten_get_now())) return EM_FALSE;
     window_fullscreen_request(r->owner, false);
-    web_after_event(r);
+    after_event(r);
     return EM_TRUE;
 }
 
@@ -92,7 +187,7 @@ EM_BOOL mouse_down(int, const EmscriptenMouseEvent*, void* data) {
     if (!r) return EM_FALSE;
     web_audio_gesture();
     take_focus(r);
-    web_after_event(r);
+    after_event(r);
     return EM_FALSE;
 }
 
@@ -127,7 +222,7 @@ EM_BOOL touch_event(int type, const EmscriptenTouchEvent* e, void* data) {
             touch_cancelled(&r->touch);
         }
     }
-    web_after_event(r);
+    after_event(r);
     // NOTE: not cancelled, not even a touchend: the browser refuses (with a console
     // error) to cancel one after the finger moved. The mouse events it makes of a
     // tap only make sound possible, as a click would.
@@ -151,24 +246,45 @@ void listen(void* data) {
     emscripten_set_touchcancel_callback(document_target, data, EM_FALSE, data ? touch_event : nullptr);
 }
 
+void stop_listening(void) { listen(nullptr); }
+
 }  // namespace
 
-void web_listen_to_page(WebWindow* r) { listen(r); }
+bool run_window_loop(GameWindow* w, WindowOwner* owner) {
+    WebWindow* r = web_window_of(*w);
+    if (!r) {
+        window_loop_ended(owner, true);
+        return true;
+    }
+    r->owner = owner;
+    r->quit = false;
+    r->loop_running = true;
+    listen(r);
+    // The window was shown (and took the focus) before there was an owner to tell;
+    // its first frame follows at the next animation frame.
+    window_focus(owner, web_window_active(*r));
+    r->repaint = true;
+    r->repaint_whole = true;
+    after_event(r);
+    return false;
+}
+
+void quit_window_loop(GameWindow* w) {
+    if (WebWindow* r = web_window_of(*w)) r->quit = true;
+}
 
 // The page ends the game as closing a window would (to start it again on other pictures).
 extern "C" EMSCRIPTEN_KEEPALIVE void web_end_game(void) {
     WebWindow* r = web_window();
     if (!r || !r->loop_running) return;
     window_close(r->owner);
-    web_after_event(r);
+    after_event(r);
 }
-
-void web_stop_listening(void) { listen(nullptr); }
 
 // The page's button back to the first stage: R, as the keyboard's.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_press_r(void) {
     WebWindow* r = web_window();
     if (!r || !r->loop_running) return;
     window_key_down(r->owner, Key::R, false);
-    web_after_event(r);
+    after_event(r);
 }

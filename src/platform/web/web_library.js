@@ -11,7 +11,37 @@ mergeInto(LibraryManager.library, {
     resting: 0,         // the timer that suspends the sound output after a silence
     asleep: false,      // suspended by that timer, not by the browser
     wanted: null,       // {wav, bytes, loop, started, length}: what the game asked for last
+    placed: null,       // {x, y, width, height}: the canvas's place in CSS pixels, while shown
+    ratioQuery: null,   // the media query that tells when the device pixel ratio changes
     canvas: function () { return document.getElementById('game'); },
+    // One canvas pixel a CSS pixel, its edges on whole device pixels: at a whole
+    // ratio k each is a crisp block of k x k (image-rendering: pixelated), at
+    // another the nearest device pixels' blocks.
+    snapCanvas: function () {
+      var p = WimboPage.placed, style = WimboPage.canvas().style, ratio = window.devicePixelRatio || 1;
+      var snap = function (css) { return Math.round(css * ratio) / ratio + 'px'; };
+      style.left = snap(p.x);
+      style.top = snap(p.y);
+      style.width = snap(p.width);
+      style.height = snap(p.height);
+    },
+    // NOTE: a change of the device pixel ratio alone (a zoom that leaves the
+    // viewport's CSS size, a window moved to a screen of another scale) fires no
+    // resize: a media query of the ratio now tells it, and is asked anew for the
+    // next ratio. The game's placement is in CSS pixels and stays; only the
+    // snapping to device pixels is done again.
+    watchRatio: function () {
+      var ratio = window.devicePixelRatio || 1, q = WimboPage.ratioQuery;
+      if (q && q.ratio === ratio) return;
+      if (q) q.query.removeEventListener('change', WimboPage.ratioChanged);
+      q = WimboPage.ratioQuery = { ratio: ratio, query: matchMedia('(resolution: ' + ratio + 'dppx)') };
+      q.query.addEventListener('change', WimboPage.ratioChanged);
+    },
+    ratioChanged: function () {
+      if (!WimboPage.placed) return;
+      WimboPage.snapCanvas();
+      WimboPage.watchRatio();
+    },
     // The samples of a WAV image as an AudioBuffer (PCM of 8 or 16 bits), or null.
     decode: function (wav, bytes) {
       var view = new DataView(HEAPU8.buffer, wav, bytes);
@@ -144,26 +174,24 @@ mergeInto(LibraryManager.library, {
 
   web_place_canvas__deps: ['$WimboPage'],
   web_place_canvas: function (x, y, width, height) {
-    var canvas = WimboPage.canvas(), ratio = window.devicePixelRatio || 1;
+    var canvas = WimboPage.canvas();
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       WimboPage.image = null;
     }
-    // One canvas pixel a CSS pixel, its edges on whole device pixels: at a whole
-    // ratio k each is a crisp block of k x k (image-rendering: pixelated), at
-    // another the nearest device pixels' blocks.
-    var snap = function (css) { return Math.round(css * ratio) / ratio + 'px'; };
-    canvas.style.left = snap(x);
-    canvas.style.top = snap(y);
-    canvas.style.width = snap(width);
-    canvas.style.height = snap(height);
+    WimboPage.placed = { x: x, y: y, width: width, height: height };
+    WimboPage.snapCanvas();
+    WimboPage.watchRatio();
     canvas.hidden = false;
     document.body.classList.add('playing');
   },
   web_hide_canvas__deps: ['$WimboPage'],
   web_hide_canvas: function () {
     WimboPage.canvas().hidden = true;
+    WimboPage.placed = null;
+    if (WimboPage.ratioQuery) WimboPage.ratioQuery.query.removeEventListener('change', WimboPage.ratioChanged);
+    WimboPage.ratioQuery = null;
     WimboPage.image = null;
     WimboPage.context = null;
     document.body.classList.remove('playing');

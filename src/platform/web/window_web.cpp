@@ -1,7 +1,7 @@
 // The canvas as the game's window: placed in the viewport where the game places
-// its window, the layout shrunk into it when larger, painted at the browser's
-// animation frames, ticked by timeouts paced like the desktop's timer. run_window_loop returns at once: from then on the page's
-// events and the timeouts call the game's handlers.
+// its window, the layout shrunk into it when larger, its frame put on the canvas
+// rectangle by rectangle. The tick's period is kept here for the loop
+// (events_web.cpp), which calls the game's handlers from the page's events.
 #include "platform/window.h"
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -15,7 +15,7 @@ namespace {
 
 WebWindow* current = nullptr;
 
-WebWindow* record_of(const GameWindow& w) { return static_cast<WebWindow*>(w.backend); }
+WebWindow* record_of(const GameWindow& w) { return web_window_of(w); }
 
 // Grows *block to room for needed bytes; it only grows, with the largest size
 // the canvas has had. False (the old block kept) when the memory is refused.
@@ -57,40 +57,6 @@ void use_canvas(WebWindow* r, const CanvasPlacement& c) {
         start_frame_shrink(&r->shrink, r->shrink_memory, c.client_width, c.client_height, c.width, c.height);
 }
 
-EM_BOOL animation_frame(double, void* data) {
-    WebWindow* r = static_cast<WebWindow*>(data);
-    r->frame_request = 0;
-    if (!r->repaint || !r->loop_running) return EM_FALSE;
-    const bool whole = r->repaint_whole;
-    r->repaint = false;
-    r->repaint_whole = false;
-    window_paint(r->owner, whole);
-    web_after_event(r);
-    return EM_FALSE;
-}
-
-void schedule_tick(WebWindow* r);
-
-void tick(void* data) {
-    WebWindow* r = static_cast<WebWindow*>(data);
-    r->tick_timeout = 0;
-    if (!r->loop_running || r->period_ms == 0) return;
-    // The next tick a period later, or a period from now when the page fell behind
-    // (a busy machine, a hidden tab's slowed timers): ticks never pile up.
-    const double now = emscripten_get_now();
-    r->next_tick_ms += r->period_ms;
-    if (r->next_tick_ms <= now) r->next_tick_ms = now + r->period_ms;
-    schedule_tick(r);
-    window_tick(r->owner);
-    web_after_event(r);
-}
-
-void schedule_tick(WebWindow* r) {
-    if (r->tick_timeout != 0) emscripten_clear_timeout(r->tick_timeout);
-    const double wait = r->next_tick_ms - emscripten_get_now();
-    r->tick_timeout = emscripten_set_timeout(tick, wait > 0 ? wait : 0, r);
-}
-
 }  // namespace
 
 WebWindow* web_window(void) { return current; }
@@ -123,21 +89,6 @@ void web_replace_canvas(WebWindow* r) {
     // A canvas given a new size has lost what it showed.
     r->repaint = true;
     r->repaint_whole = true;
-}
-
-void web_after_event(WebWindow* r) {
-    if (!r->loop_running) return;
-    if (r->quit) {
-        WindowOwner* owner = r->owner;
-        r->loop_running = false;
-        r->owner = nullptr;
-        web_stop_listening();
-        const bool again = r->start_again;
-        window_loop_ended(owner, false);  // destroys the window
-        web_show_ended(again ? 1 : 0);
-        return;
-    }
-    if (r->repaint && r->frame_request == 0) r->frame_request = emscripten_request_animation_frame(animation_frame, r);
 }
 
 WindowFrame measure_window_frame(void) { return WindowFrame{ 0, 0, 0, 0 }; }
@@ -184,7 +135,6 @@ bool start_window_timer(GameWindow* w, uint32_t period_ms) {
     if (!r || period_ms == 0) return false;
     r->period_ms = period_ms;
     r->next_tick_ms = emscripten_get_now() + period_ms;
-    schedule_tick(r);
     return true;
 }
 
@@ -192,11 +142,10 @@ void pace_window_timer(GameWindow* w, uint32_t period_ms) {
     WebWindow* r = record_of(*w);
     if (!r || r->period_ms == 0 || period_ms == 0) return;
     r->period_ms = period_ms;
+    // A shorter period brings the next tick nearer; a longer one lets the tick
+    // already due come first.
     const double latest = emscripten_get_now() + period_ms;
-    if (latest < r->next_tick_ms) {
-        r->next_tick_ms = latest;
-        schedule_tick(r);
-    }
+    if (latest < r->next_tick_ms) r->next_tick_ms = latest;
 }
 
 void show_game_window(GameWindow* w) {
@@ -250,35 +199,13 @@ void end_window_frame(GameWindow* w, const Rect* rects, int32_t count) {
     }
 }
 
-bool run_window_loop(GameWindow* w, WindowOwner* owner) {
-    WebWindow* r = record_of(*w);
-    if (!r) {
-        window_loop_ended(owner, true);
-        return true;
-    }
-    r->owner = owner;
-    r->quit = false;
-    r->loop_running = true;
-    web_listen_to_page(r);
-    // The window was shown (and took the focus) before there was an owner to tell;
-    // its first frame follows at the next animation frame.
-    window_focus(owner, web_window_active(*r));
-    r->repaint = true;
-    r->repaint_whole = true;
-    web_after_event(r);
-    return false;
-}
-
-void quit_window_loop(GameWindow* w) {
-    if (WebWindow* r = record_of(*w)) r->quit = true;
-}
-
 void destroy_game_window(GameWindow* w) {
     WebWindow* r = record_of(*w);
     if (r) {
+        // NOTE: the page's listeners go at the loop's end, which comes first;
+        // any still there would return at once, its window no longer web_window().
         if (r->tick_timeout != 0) emscripten_clear_timeout(r->tick_timeout);
         if (r->frame_request != 0) emscripten_cancel_animation_frame(r->frame_request);
-        if (r->loop_running) web_stop_listening();
         web_hide_canvas();
         if (current == r) current = nullptr;
         free(r->pixels);
