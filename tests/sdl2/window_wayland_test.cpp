@@ -70,7 +70,8 @@ protected:
     // The X11 path's Ready frames, windowed and fullscreen, from the same game on
     // this display before the compositor starts. Without a window manager X11
     // has no fullscreen: openbox runs meanwhile.
-    void capture_x11_frames() {
+    // With resized, also the frame of the window made smaller by resize_by.
+    void capture_x11_frames(bool resized = false) {
         ASSERT_EQ(access("/usr/bin/openbox", X_OK), 0) << "openbox is needed (./test.sh installs it)";
         ASSERT_TRUE(start_background(&manager, "/usr/bin/openbox", {}, tools));
         bool managing = false;
@@ -87,6 +88,17 @@ protected:
         const WatchedWindow watched{ tools, window };
         ASSERT_TRUE(wait_until_still(watched, &x11_ready));
         ASSERT_EQ(x11_ready.width, 1389);
+        if (resized) {
+            xdotool({ "windowsize", "--sync", window, std::to_string(1389 + resize_by[0]),
+                      std::to_string(994 + resize_by[1]) });
+            Capture now;
+            ASSERT_TRUE(wait_for_picture(
+                watched, [](const Capture& c) { return c.width == 1389 + resize_by[0]; }, &now));
+            ASSERT_TRUE(wait_until_still(watched, &x11_resized));
+            ASSERT_EQ(x11_resized.height, 994 + resize_by[1]);
+            int32_t x = 0, y = 0;
+            ASSERT_FALSE(find_inside(x11_ready, x11_resized, &x, &y)) << "a frame of its own, not a part of Ready";
+        }
         xdotool({ "key", "--window", window, "F11" });
         Capture now;
         ASSERT_TRUE(wait_for_picture(watched, [](const Capture& c) { return c.width == screen_width; }, &now));
@@ -189,12 +201,14 @@ protected:
     BackgroundProcess game = {}, manager = {}, other = {};
     Rect banner = {};
     std::string errors;
-    Capture x11_ready, x11_fullscreen;
+    Capture x11_ready, x11_fullscreen, x11_resized;
+    // The user's resize: the window's bottom right corner dragged by this much.
+    static constexpr int32_t resize_by[2] = { -200, -100 };
 
     // The X11 path's frames taken, then the game on weston alone until its window
     // shows the X11 path's Ready frame (area: where).
-    void show_ready_on_wayland(WatchedWindow* area) {
-        capture_x11_frames();
+    void show_ready_on_wayland(WatchedWindow* area, bool resized = false) {
+        capture_x11_frames(resized);
         if (HasFatalFailure()) return;
         start_compositor();
         if (HasFatalFailure()) return;
@@ -309,6 +323,28 @@ TEST_F(WaylandWindow, LosingTheFocusPausesTheRunningMatch) {
         << "regaining the focus does not resume";
     xdotool({ "key", "p" });
     EXPECT_TRUE(wait_until_stepped(area, paused, banner)) << "P resumes once the focus is back";
+    xdotool({ "key", "Escape" });
+    EXPECT_EQ(wait_background(&game, 120.0), 0);
+    EXPECT_EQ(game_errors(), "") << "nothing is printed";
+}
+
+// The user drags the window's corner smaller and back (weston: the right button
+// with the Super key held): the frame follows as on X11 at the same size.
+TEST_F(WaylandWindow, ResizedByTheUserTheFrameFollowsAsOnX11) {
+    WatchedWindow area;
+    show_ready_on_wayland(&area, true);
+    if (HasFatalFailure()) return;
+    const auto drag = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+        xdotool({ "keydown", "super", "mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "3",
+                  "mousemove", "--sync", std::to_string(x + dx / 2), std::to_string(y + dy / 2), "mousemove",
+                  "--sync", std::to_string(x + dx), std::to_string(y + dy), "mouseup", "3", "keyup", "super",
+                  "mousemove", "--sync", "0", "0" });
+    };
+    const int32_t x = area.crop.right - 100, y = area.crop.bottom - 100;
+    drag(x, y, resize_by[0], resize_by[1]);
+    EXPECT_TRUE(wait_for_area_showing(x11_resized, &area)) << "made smaller, the X11 path's frame of that size";
+    drag(x + resize_by[0], y + resize_by[1], -resize_by[0], -resize_by[1]);
+    EXPECT_TRUE(wait_for_area_showing(x11_ready, &area)) << "made larger again, the X11 path's Ready frame";
     xdotool({ "key", "Escape" });
     EXPECT_EQ(wait_background(&game, 120.0), 0);
     EXPECT_EQ(game_errors(), "") << "nothing is printed";
