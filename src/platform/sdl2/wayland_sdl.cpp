@@ -130,6 +130,31 @@ WaylandBuffer* free_buffer_of(WaylandFrames* frames, int32_t w, int32_t h) {
     return nullptr;
 }
 
+// Marks the whole of the surface, whatever its size, as hiding what lies under it
+// (the compositor clips the region to the surface); takes effect with its next commit.
+bool mark_opaque(WaylandFrames* frames, wl_surface* surface) {
+    wl_region* region = wl_compositor_create_region(static_cast<wl_compositor*>(frames->compositor));
+    if (!region) return false;
+    wl_region_add(region, 0, 0, INT32_MAX, INT32_MAX);
+    wl_surface_set_opaque_region(surface, region);
+    wl_region_destroy(region);
+    return true;
+}
+
+// NOTE: the pointer and the keyboard must meet SDL's surface, never the frame's.
+// weston gives the keyboard to the surface clicked, subsurfaces too, and SDL
+// takes the focus on a surface not its own for the focus lost: a click into the
+// window stopped the match for good (keys came, the ticks of an inactive window
+// did nothing). With an empty input region the frame's surface takes no input,
+// and whatever lands on it lands on SDL's surface under it.
+bool pass_input_through(WaylandFrames* frames, wl_surface* surface) {
+    wl_region* none = wl_compositor_create_region(static_cast<wl_compositor*>(frames->compositor));
+    if (!none) return false;
+    wl_surface_set_input_region(surface, none);
+    wl_region_destroy(none);
+    return true;
+}
+
 // NOTE: SDL 2.26 damages the whole of its surface at every frame the compositor
 // shows (a frame callback of its own, for its renderers), so every frame
 // committed on that surface would be composited whole again: three times the
@@ -150,7 +175,11 @@ bool show_on_own_surface(WaylandFrames* frames, wl_surface* parent) {
     frames->subsurface = sub;
     wl_subsurface_set_position(sub, 0, 0);
     wl_subsurface_set_desync(sub);
-    return true;
+    // NOTE: the frame hides everything under it. Told so, the compositor paints a
+    // changed part of it once, a plain copy; not told, it paints the desktop, SDL's
+    // surface and then the frame blended over them, as every surface may be
+    // translucent (X11 clients through Xwayland are told it for them).
+    return mark_opaque(frames, surface) && mark_opaque(frames, parent) && pass_input_through(frames, surface);
 }
 
 // SDL's surface gets a buffer of the frame's size, never drawn into (the frame's
@@ -295,8 +324,18 @@ bool wayland_present(SDL_Window* window, WaylandFrames* frames, const uint32_t* 
         return false;
     }
     fill_buffer(b, frame);
+    // NOTE: a frame of a new size goes out with SDL's surface of that size, in
+    // one step: committed on its own, it showed for a moment where the window
+    // stood before the compositor moved it (back from fullscreen: at the
+    // screen's corner). In sync mode the compositor keeps it until the commit
+    // of SDL's surface that follows.
+    wl_subsurface* sub = static_cast<wl_subsurface*>(frames->subsurface);
+    const bool resized = frames->base.width != w || frames->base.height != h;
+    if (resized) wl_subsurface_set_sync(sub);
     commit_buffer(d, surface, frames, b);
-    return size_window(frames, parent, w, h);
+    const bool sized = size_window(frames, parent, w, h);
+    if (resized) wl_subsurface_set_desync(sub);
+    return sized;
 }
 
 void wayland_commit_window(SDL_Window* window) {
