@@ -300,6 +300,27 @@ TEST_F(DesktopGame, UnmapAndMinimiseStormLeavesTheMatchPlaying) {
     EXPECT_EQ(game_errors(), "");
 }
 
+// Another client destroys the game's window, at Ready and while a match runs (a
+// window manager may destroy its frame with the window still inside): the game
+// ends as when its window is closed, rather than running on unseen.
+class WindowDestroyed : public DesktopGame, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowDestroyed, ByAnotherClientTheGameEndsAsWhenClosed) {
+    xdotool({ "windowactivate", "--sync", window });
+    if (GetParam()) xdotool({ "key", "--window", window, "Return" });
+    Display* x = XOpenDisplay(display.name.c_str());
+    ASSERT_NE(x, nullptr);
+    XDestroyWindow(x, static_cast<Window>(strtoul(window.c_str(), nullptr, 10)));
+    XSync(x, False);
+    XCloseDisplay(x);
+    EXPECT_EQ(wait_background(&game, 120.0), 0) << game_errors();
+    game.pid = 0;
+    EXPECT_EQ(game_errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadyAndPlaying, WindowDestroyed, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Playing" : "AtReady"; });
+
 // The X server goes away under the running game (Xwayland or Xvfb killed): exit
 // code 1 and the game's own line, not Xlib's report.
 TEST_F(DesktopGame, LostDisplayEndsTheGameWithItsOwnLine) {
