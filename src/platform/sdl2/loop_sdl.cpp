@@ -122,6 +122,8 @@ bool run_loop(SdlWindow* s, WindowOwner* owner) {
             // showed, if lost, comes back with the expose when it is mapped again;
             // a repaint here would only meet the same error again.)
             if (x11_take_survived_errors() > 0) s->size_unsure = true;
+            // A window destroyed by another client ends the game as closing it does.
+            if (s->destroyed_elsewhere) window_close(owner);
             looked_at_ms = SDL_GetTicks64();
             // A key held before the focus counts again once it has been let go.
             x11_unmark_released(s->window, &s->held_before_focus);

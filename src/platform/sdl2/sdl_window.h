@@ -30,6 +30,8 @@ struct SdlWindow {
     uint32_t tick_period_ms;    // 0 until the tick is started
     uint64_t next_tick_ms;      // when the next tick falls due, in SDL's milliseconds
     bool quit;                  // quit_window_loop was called
+    bool watches_x11_events;    // X11: SDL's X events are looked at for the window's destruction
+    bool destroyed_elsewhere;   // ... and another client has destroyed it
     bool repaint;               // window_paint is due once the waiting input is handled
     bool repaint_whole;         // ... and everything shown was lost
     bool size_unsure;           // the window's size may have changed since x11_width was asked

@@ -17,6 +17,17 @@ static int SDLCALL note_keys_at_focus(void* record, SDL_Event* e) {
     return 1;
 }
 
+// Another client may destroy the game's X11 window (a window manager destroying
+// its frame with the window still inside): SDL 2.26 tells nothing of it, and the
+// game would run on unseen. SDL's X events are looked at for it here, and none
+// of them enters the queue.
+static int SDLCALL note_window_destroyed(void* record, SDL_Event* e) {
+    if (e->type != SDL_SYSWMEVENT) return 1;
+    SdlWindow* s = static_cast<SdlWindow*>(record);
+    if (x11_destroyed_event(s->window, *e)) s->destroyed_elsewhere = true;
+    return 0;
+}
+
 // The fewest bits a pixel of a display the game can be shown on (5 a channel).
 constexpr int min_bits_per_pixel = 15;
 
@@ -84,6 +95,11 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
     s->through_wayland = wayland;
     s->through_x11 = !wayland && (x11 || SDL_GetWindowSurface(s->window) == nullptr);
     SDL_AddEventWatch(note_keys_at_focus, s);
+    if (x11) {
+        SDL_SetEventFilter(note_window_destroyed, s);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        s->watches_x11_events = true;
+    }
     w->native = s->window;
     w->backend = s;
     return true;
@@ -150,9 +166,13 @@ void destroy_game_window(GameWindow* w) {
     SdlWindow* s = sdl_record(*w);
     if (s) {
         SDL_DelEventWatch(note_keys_at_focus, s);
+        if (s->watches_x11_events) {
+            SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+            SDL_SetEventFilter(nullptr, nullptr);
+        }
         x11_free_image(s->window, &s->x11);
         wayland_free_frames(s->window, &s->wayland);
-        SDL_DestroyWindow(s->window);
+        x11_destroy_window(s->window, s->destroyed_elsewhere);
         free(s->frame);
         free(s);
     }

@@ -213,6 +213,34 @@ bool x11_window_size(SDL_Window* window, int32_t* width, int32_t* height) {
     return true;
 }
 
+bool x11_destroyed_event(SDL_Window* window, const SDL_Event& e) {
+    Display* d = nullptr;
+    Window w = 0;
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = e.syswm.msg->msg.x11.event;
+    return x.type == DestroyNotify && x11_of(window, &d, &w) && x.xdestroywindow.window == w;
+}
+
+void x11_destroy_window(SDL_Window* window, bool destroyed_elsewhere) {
+    Display* d = nullptr;
+    Window w = 0;
+    const bool x11 = x11_of(window, &d, &w);
+    // NOTE: SDL hides a window it takes for shown before destroying it, and waits
+    // for the server's UnmapNotify, which never comes for a window already gone
+    // (nor does the map state SDL asks for first). One put back in Xlib's queue
+    // answers that wait; unasked, it goes with the window's other events.
+    if (x11 && destroyed_elsewhere) {
+        XEvent unmapped = {};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = d;
+        unmapped.xunmap.event = w;
+        unmapped.xunmap.window = w;
+        XPutBackEvent(d, &unmapped);
+    }
+    SDL_DestroyWindow(window);
+    if (x11) XSync(d, False);
+}
+
 bool x11_can_present(SDL_Window* window) {
     Display* d = nullptr;
     Window w = 0;

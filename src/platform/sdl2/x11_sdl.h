@@ -44,6 +44,15 @@ struct X11Keymap {
     uint8_t bits[32];
 };
 
+// Whether e, an SDL_SYSWMEVENT, tells that the X11 window was destroyed (by
+// another client: the game's own destruction comes after its loop has ended).
+bool x11_destroyed_event(SDL_Window* window, const SDL_Event& e);
+
+// SDL_DestroyWindow, and on X11 a round trip after it: an error it meets (the
+// window already destroyed by another client, as destroyed_elsewhere says)
+// comes while the game's error handlers still stand.
+void x11_destroy_window(SDL_Window* window, bool destroyed_elsewhere);
+
 // Fills *keys with the keys down now; false (all up) when the window is not X11.
 bool x11_keys_down(SDL_Window* window, X11Keymap* keys);
 // Fills *keys with the keys that were down as the focus came, for a focus event

@@ -27,6 +27,12 @@
 
 namespace {
 
+double now_s() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // In a child process of its own (a death test): the game's window on display,
 // then requests on SDL's connection about a window another client has destroyed,
 // as SDL's event handling and the presenting make them when a window vanishes;
@@ -137,11 +143,6 @@ protected:
         ADD_FAILURE() << "no window: " << game_errors();
         return "";
     }
-    static double now_s() {
-        timespec t;
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-    }
     std::string game_errors() {
         std::ifstream in(scratch.path + "/err.txt");
         std::stringstream text;
@@ -161,35 +162,135 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// Attacks on the game's window from another client, which ignores the errors
+// openbox's frames vanishing under its own requests give.
+struct StormClient {
+    Display* x = nullptr;
+    Window root = 0;
+    XErrorHandler before = nullptr;
+};
+
+bool open_storm_client(StormClient* c, const std::string& display) {
+    c->x = XOpenDisplay(display.c_str());
+    if (!c->x) return false;
+    c->root = DefaultRootWindow(c->x);
+    c->before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return true;
+}
+
+void close_storm_client(StormClient* c) {
+    XCloseDisplay(c->x);
+    XSetErrorHandler(c->before);
+}
+
+// One round of the desktop's own storm: the window unmapped and mapped again by
+// another client while openbox iconifies it and a map request restores it.
+void unmap_and_minimise(StormClient* c, Window w) {
+    XUnmapWindow(c->x, w);
+    XMapWindow(c->x, w);
+    XEvent iconify = {};
+    iconify.xclient.type = ClientMessage;
+    iconify.xclient.window = w;
+    iconify.xclient.message_type = XInternAtom(c->x, "WM_CHANGE_STATE", False);
+    iconify.xclient.format = 32;
+    iconify.xclient.data.l[0] = IconicState;
+    XSendEvent(c->x, c->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &iconify);
+    XMapWindow(c->x, w);
+    XSync(c->x, False);
+}
+
+Window parent_of(StormClient* c, Window w) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(c->x, w, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    return parent;
+}
+
+// Openbox has handled every event sent before this call: a window mapped now is
+// framed only once it has. False when it was not by give_up.
+bool window_manager_caught_up(StormClient* c, double give_up) {
+    const Window probe = XCreateSimpleWindow(c->x, c->root, 0, 0, 8, 8, 0, 0, 0);
+    XMapWindow(c->x, probe);
+    XSync(c->x, False);
+    bool framed = false;
+    while (!(framed = parent_of(c, probe) != c->root) && now_s() < give_up) usleep(1000);
+    XDestroyWindow(c->x, probe);
+    XSync(c->x, False);
+    return framed;
+}
+
+// The window withdrawn, and let go by openbox: unmapped, straight under the root.
+// NOTE: a withdrawal that meets a restore openbox has not yet handled is undone
+// by it; asked again until it holds or give_up passes.
+bool withdraw(StormClient* c, Window w, double give_up) {
+    for (;;) {
+        XWithdrawWindow(c->x, w, DefaultScreen(c->x));
+        if (!window_manager_caught_up(c, give_up)) return false;
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(c->x, w, &a)) return false;  // gone with the game
+        if (a.map_state == IsUnmapped && parent_of(c, w) == c->root) return true;
+        if (now_s() >= give_up) return false;
+    }
+}
+
+// Override-redirect for a window openbox has let go: it maps and moves with no
+// window manager to ask.
+void set_override_redirect(StormClient* c, Window w, bool on) {
+    XSetWindowAttributes a = {};
+    a.override_redirect = on ? True : False;
+    XChangeWindowAttributes(c->x, w, CWOverrideRedirect, &a);
+}
+
+// Frames that vanish while the game asks about them: the window is put in a
+// frame of this client's, moved there and taken out again, and the frame
+// destroyed, as a window manager does to its frame when it lets a window go.
+// Told of the move, SDL asks for the window's parent and then where that parent
+// lies: a frame destroyed in between is Xlib's "BadWindow ... X_TranslateCoords".
+// NOTE: only on a window openbox has let go and made override-redirect: openbox,
+// framing a window mapped under this storm, may destroy its frame with the window
+// still inside.
+void vanishing_frames(StormClient* c, Window w, int frames) {
+    set_override_redirect(c, w, true);
+    XMapWindow(c->x, w);
+    for (int i = 0; i < frames; i++) {
+        const Window frame = XCreateSimpleWindow(c->x, c->root, 10 + i % 7, 10, 1400, 1000, 0, 0, 0);
+        XReparentWindow(c->x, w, frame, 0, 0);
+        XMoveWindow(c->x, w, 1 + i % 3, 0);
+        XReparentWindow(c->x, w, c->root, 10, 10);
+        XDestroyWindow(c->x, frame);
+        if (i % 64 == 63) XFlush(c->x);
+    }
+    XUnmapWindow(c->x, w);
+    set_override_redirect(c, w, false);
+    XSync(c->x, False);
+}
+
+}  // namespace
+
 // Another client unmaps and maps the game's window again while openbox iconifies
-// and restores it, 300 rounds as fast as the server takes them: windows vanish
-// under requests about them (the game's, openbox's frames round it). The match
-// goes on, and Esc ends the game as always.
+// and restores it, 300 rounds as fast as the server takes them, each followed by
+// frames vanishing under the game's questions about them. The match goes on, and
+// Esc ends the game as always.
 TEST_F(DesktopGame, UnmapAndMinimiseStormLeavesTheMatchPlaying) {
     xdotool({ "windowactivate", "--sync", window });
     xdotool({ "key", "--window", window, "Return" });
-    Display* x = XOpenDisplay(display.name.c_str());
-    ASSERT_NE(x, nullptr);
-    // Openbox's frames vanish under this client's requests too.
-    const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    StormClient c;
+    ASSERT_TRUE(open_storm_client(&c, display.name));
     const Window w = static_cast<Window>(strtoul(window.c_str(), nullptr, 10));
-    const Atom change_state = XInternAtom(x, "WM_CHANGE_STATE", False);
     for (int round = 0; round < 300; round++) {
-        XUnmapWindow(x, w);
-        XMapWindow(x, w);
-        XEvent iconify = {};
-        iconify.xclient.type = ClientMessage;
-        iconify.xclient.window = w;
-        iconify.xclient.message_type = change_state;
-        iconify.xclient.format = 32;
-        iconify.xclient.data.l[0] = IconicState;
-        XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &iconify);
-        XMapWindow(x, w);  // a map request restores an iconified window
-        XSync(x, False);
+        unmap_and_minimise(&c, w);
+        ASSERT_TRUE(withdraw(&c, w, now_s() + picture_deadline_s))
+            << "the window was not let go in round " << round << ": " << game_errors();
+        vanishing_frames(&c, w, 60);
+        XMapWindow(c.x, w);
+        XSync(c.x, False);
         ASSERT_TRUE(game_running()) << "the game ended in round " << round << ": " << game_errors();
     }
-    XCloseDisplay(x);
-    XSetErrorHandler(before);
+    close_storm_client(&c);
     xdotool({ "windowmap", "--sync", window });
     xdotool({ "windowactivate", "--sync", window });
     ASSERT_TRUE(game_running()) << game_errors();
@@ -198,6 +299,27 @@ TEST_F(DesktopGame, UnmapAndMinimiseStormLeavesTheMatchPlaying) {
     game.pid = 0;
     EXPECT_EQ(game_errors(), "");
 }
+
+// Another client destroys the game's window, at Ready and while a match runs (a
+// window manager may destroy its frame with the window still inside): the game
+// ends as when its window is closed, rather than running on unseen.
+class WindowDestroyed : public DesktopGame, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowDestroyed, ByAnotherClientTheGameEndsAsWhenClosed) {
+    xdotool({ "windowactivate", "--sync", window });
+    if (GetParam()) xdotool({ "key", "--window", window, "Return" });
+    Display* x = XOpenDisplay(display.name.c_str());
+    ASSERT_NE(x, nullptr);
+    XDestroyWindow(x, static_cast<Window>(strtoul(window.c_str(), nullptr, 10)));
+    XSync(x, False);
+    XCloseDisplay(x);
+    EXPECT_EQ(wait_background(&game, 120.0), 0) << game_errors();
+    game.pid = 0;
+    EXPECT_EQ(game_errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadyAndPlaying, WindowDestroyed, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Playing" : "AtReady"; });
 
 // The X server goes away under the running game (Xwayland or Xvfb killed): exit
 // code 1 and the game's own line, not Xlib's report.
