@@ -3,12 +3,14 @@
 // and its longest task while stage-1 matches run, and the CPU of all the browser's processes while
 // running, at Ready and paused, each against its floor measured in the same run.
 // Figures in bench/README.md.
-//   node bench/web_page_bench.mjs [WEB_BUILD] [--seconds S] [--loads N] [--runs R] [--variants]
+//   node bench/web_page_bench.mjs [WEB_BUILD] [--rounds N] [--span S] [--seconds S] [--loads N] [--runs R] [--variants]
 // (WEB_BUILD: build-web; --runs 0 takes the first frames alone; needs tests/platform/web/browser's node modules: run that suite's
-// run.sh once, or npm ci there.) --runs repeats the CPU figures, each run with its
-// own floors, and gives min / median / max of the ratios; --variants also runs the
-// game with one thing of the page changed (below), to show in the same run what
-// each costs.
+// run.sh once, or npm ci there.) The CPU is taken in --rounds rounds, each a
+// --span of the game at Ready, running and paused and a --span of each floor,
+// side by side (the floors first in one round, last in the next), each round's
+// ratios against its own floors; a run prints their median, min and max. --runs repeats the CPU figures; --variants also runs the
+// game (--seconds of running) with one thing of the page changed (below), to show
+// in the same run what each costs.
 import { readdirSync, readFileSync } from 'node:fs';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -20,11 +22,13 @@ import { waitFor } from '../tests/platform/web/browser/lib/wait.mjs';
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const words = process.argv.slice(2);
 const option = (name, fallback) => (words.includes(name) ? Number(words[words.indexOf(name) + 1]) : fallback);
-const flagsWithValue = ['--seconds', '--loads', '--runs'];
+const flagsWithValue = ['--seconds', '--loads', '--runs', '--rounds', '--span'];
 const web = resolve(words.find((w, i) => !w.startsWith('--') && !flagsWithValue.includes(words[i - 1])) ?? join(repo, 'build-web'));
 const seconds = option('--seconds', 10);
 const loads = option('--loads', 7);
 const runs = option('--runs', 1);
+const rounds = option('--rounds', 5);
+const span_s = option('--span', 4);
 const withVariants = words.includes('--variants');
 const viewport = { width: 1920, height: 1080 };
 
@@ -37,7 +41,10 @@ function noteFirstFrame() {
     };
 }
 
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const median = (v) => {
+    const s = [...v].sort((a, b) => a - b), h = Math.floor(s.length / 2);
+    return s.length % 2 ? s[h] : (s[h - 1] + s[h]) / 2;
+};
 
 // Every process under pid but node's (the browser's, started by this one; not
 // the site's server, which is this one's child too).
@@ -114,6 +121,35 @@ function noteLongTasks() {
     }).observe({ type: 'longtask', buffered: true });
 }
 
+// Every animation frame of 50 ms or more (the Long Animation Frames API), in
+// window.__longFrames: its time, what of it the page's scripts took (each with
+// what called it) and the rendering's share; a long frame whose scripts took
+// little was the browser's own work, or its main thread waiting for a core.
+function noteLongFrames() {
+    const frames = [];
+    Object.defineProperty(window, '__longFrames', { value: frames });
+    new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) {
+            const end = e.startTime + e.duration;
+            frames.push({
+                start: e.startTime, duration: e.duration,
+                render: e.renderStart ? end - e.renderStart : 0,
+                styleAndLayout: e.styleAndLayoutStart ? end - e.styleAndLayoutStart : 0,
+                scripts: e.scripts.map((x) => ({ invoker: x.invoker, duration: x.duration, forced: x.forcedStyleAndLayoutDuration,
+                    compile: x.executionStart ? x.executionStart - x.startTime : 0 })),
+            });
+        }
+    }).observe({ type: 'long-animation-frame', buffered: true });
+}
+
+const describeLongFrame = (f) => {
+    const scripts = f.scripts.reduce((t, x) => t + x.duration, 0);
+    const which = f.scripts.filter((x) => x.duration >= 1).map((x) => `${x.invoker} ${x.duration.toFixed(0)}` +
+        (x.compile >= 1 ? ` (compile ${x.compile.toFixed(0)})` : '')).join(', ');
+    return `${f.duration.toFixed(0)} ms at ${(f.after / 1000).toFixed(1)} s: scripts ${scripts.toFixed(0)} ms` +
+        `${which ? ` [${which}]` : ''}, rendering ${f.render.toFixed(0)} ms, the rest ${(f.duration - scripts - f.render).toFixed(0)} ms`;
+};
+
 // The game with one thing of the page changed, to weigh that thing in the same run.
 const variants = {
     // How the sound output was opened before: the browser's default latency,
@@ -181,81 +217,116 @@ async function floorOf(browser, html, script) {
     return share;
 }
 
+// The browser's threads' run time over the next seconds: in all, by kind of
+// process and by thread, with the wall time it was taken over.
+async function spanNs(seconds_) {
+    const n0 = browserRunNs(), t0 = process.hrtime.bigint();
+    await sleep(seconds_ * 1000);
+    const n1 = browserRunNs(), t1 = process.hrtime.bigint();
+    const less = (a, b) => Object.fromEntries(Object.keys(a).map((k) => [k, a[k] - (b[k] ?? 0)]));
+    return { ns: n1.ns - n0.ns, byKind: less(n1.byKind, n0.byKind), byThread: less(n1.byThread, n0.byThread), wall: Number(t1 - t0) };
+}
+
+// A yardstick page in a fresh context, settled: its threads' time over a span.
+async function floorSpan(browser, html, script) {
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    await page.setContent(html);
+    if (script) await page.evaluate(script);
+    await sleep(settle_s * 1000);
+    const span = await spanNs(span_s);
+    await context.close();
+    return span;
+}
+
+// The sum of some spans: shares of a core in all, by kind and by thread.
+function addSpan(sum, span) {
+    sum.ns += span.ns;
+    sum.wall += span.wall;
+    sum.shares.push((100 * span.ns) / span.wall);
+    for (const [k, v] of Object.entries(span.byKind)) sum.byKind[k] = (sum.byKind[k] ?? 0) + v;
+    for (const [k, v] of Object.entries(span.byThread)) sum.byThread[k] = (sum.byThread[k] ?? 0) + v;
+}
+const newSum = () => ({ ns: 0, wall: 0, byKind: {}, byThread: {}, shares: [] });
+const shareOf = (sum) => (100 * sum.ns) / sum.wall;
+const kindsOf = (sum) => Object.keys(sum.byKind).map((k) => `${k} ${((100 * sum.byKind[k]) / sum.wall).toFixed(2)}`).join(', ');
+
 // The game in a fresh context, once the service worker has kept the site (what
-// follows is the game alone): at Ready, running (matches of 5 s spans: a match
-// lasts some 11 s without turns, so each span is a new match: R, Enter), with
-// the page's main-thread time per tick and its long tasks over the running
-// spans, the starts of the matches included; and paused. NOTE: Ready settles
-// twice as long as the other states: in the seconds after the service worker
-// kept the site the browser's threads still write its storage (up to 0.6 % of
-// a core seen). Ready is not taken again after a match: for some seconds after
-// R the renderer's worker threads take 0.6 to 1 % (seen), which is not the
-// state's own cost.
-async function measureGame(browser, server, init, { ready: wantReady = true, paused: wantPaused = true } = {}) {
+// follows is the game alone): a span at Ready, one running (a new match: R,
+// Enter, after a first match of 5 s that is not measured: the engine compiles
+// the game's hot code again, optimised, on the renderer's worker threads in
+// those seconds) and one paused, with the page's main-thread time over the
+// running span and its long tasks and long animation frames from the first
+// Enter on. NOTE: Ready settles twice as long as the other states: in the
+// seconds after the service worker kept the site the browser's threads still
+// write its storage (up to 0.6 % of a core seen). Paused settles as long: in
+// the seconds after a fresh page's first matches the engine's optimising
+// compiler still works on the renderer's worker threads (1.9 % of a core seen
+// 5 s after the pause). Ready is taken before any
+// match: for some seconds after R the renderer's worker threads take 0.6 to 1 %
+// (seen), which is not the state's own cost.
+async function gameSpans(browser, server) {
     const context = await browser.newContext({ viewport });
     await context.addInitScript(noteLongTasks);
+    await context.addInitScript(noteLongFrames);
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitFor(() => page.evaluate(() => !document.getElementById('game').hidden), 'the canvas');
+    await waitFor(() => page.evaluate(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated'),
+        'the service worker');
+    await sleep(2 * settle_s * 1000);
+    const ready = await spanNs(span_s);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const playFrom = await page.evaluate(() => performance.now());
+    await page.keyboard.press('Enter');
+    await sleep(settle_s * 1000);
+    await page.keyboard.press('r');
+    await page.keyboard.press('Enter');
+    const before = await canvasSum(page);
+    await waitFor(async () => (await canvasSum(page)) !== before, 'the match to run');
+    const m0 = await task();
+    const running = await spanNs(span_s);
+    const taskS = (await task()) - m0;
+    const long = await page.evaluate((from) => window.__longTasks.filter((t) => t.start >= from)
+        .map((t) => ({ duration: t.duration, after: t.start - from })), playFrom);
+    const frames = await page.evaluate((from) => window.__longFrames.filter((f) => f.start >= from)
+        .map((f) => ({ ...f, after: f.start - from })), playFrom);
+    await page.keyboard.press('r');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('p');
+    await sleep(2 * settle_s * 1000);
+    const paused = await spanNs(span_s);
+    await context.close();
+    return { ready, running, paused, taskS, long, frames };
+}
+
+// The game in a fresh context, once the service worker has kept the site, its
+// running alone over --seconds (5 s spans, each a new match: R, Enter), after
+// a first match of 5 s unmeasured: a variant's cost.
+async function measureRunning(browser, server, init) {
+    const context = await browser.newContext({ viewport });
     if (init) await context.addInitScript(init);
     const page = await context.newPage();
     await page.goto(server.url);
     await waitFor(() => page.evaluate(() => !document.getElementById('game').hidden), 'the canvas');
     await waitFor(() => page.evaluate(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated'),
         'the service worker');
-    let ready = null;
-    if (wantReady) {
-        await sleep(settle_s * 1000);
-        ready = await cpuShare();
-    }
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Performance.enable');
-    const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-    // A first match unmeasured: in its first seconds the engine compiles the
-    // game's hot code again, optimised, on the renderer's worker threads.
-    const playFrom = await page.evaluate(() => performance.now());
     await page.keyboard.press('Enter');
     await sleep(settle_s * 1000);
-    const kinds = {}, threads = {};
-    let runNs = 0, wallNs = 0, taskS = 0, longest = 0, longCount = 0;
-    const longTasks = [];
+    const sum = newSum();
     for (let done = 0; done < seconds;) {
         const span = Math.min(5, seconds - done);
         await page.keyboard.press('r');
         await page.keyboard.press('Enter');
         const before = await canvasSum(page);
         await waitFor(async () => (await canvasSum(page)) !== before, 'the match to run');
-        const m0 = await task(), r0 = browserRunNs(), t0 = process.hrtime.bigint();
-        await sleep(span * 1000);
-        const m1 = await task(), r1 = browserRunNs(), t1 = process.hrtime.bigint();
-        for (const k of Object.keys(r1.byKind)) kinds[k] = (kinds[k] ?? 0) + r1.byKind[k] - (r0.byKind[k] ?? 0);
-        for (const k of Object.keys(r1.byThread)) threads[k] = (threads[k] ?? 0) + r1.byThread[k] - (r0.byThread[k] ?? 0);
-        runNs += r1.ns - r0.ns;
-        wallNs += Number(t1 - t0);
-        taskS += m1 - m0;
+        addSpan(sum, await spanNs(span));
         done += span;
     }
-    // Over the whole play, the first match's start included.
-    const long = await page.evaluate((from) => window.__longTasks.filter((t) => t.start >= from)
-        .map((t) => ({ duration: t.duration, after: t.start - from })), playFrom);
-    longCount = long.length;
-    for (const t of long) {
-        if (t.duration > longest) longest = t.duration;
-        longTasks.push(`${t.duration.toFixed(0)} ms at ${(t.after / 1000).toFixed(1)} s`);
-    }
-    const running = {
-        share: (100 * runNs) / wallNs,
-        kinds: Object.keys(kinds).map((k) => `${k} ${((100 * kinds[k]) / wallNs).toFixed(2)}`).join(', '),
-        threads: topThreads(threads, wallNs),
-        perTick: (taskS * 1000) / ((wallNs / 1e9) * 100),
-        longest, longCount, longTasks,
-    };
-    let paused = null;
-    if (wantPaused) {
-        await page.keyboard.press('r');
-        await page.keyboard.press('Enter');
-        await page.keyboard.press('p');
-        paused = await cpuShare();
-    }
     await context.close();
-    return { ready, running, paused };
+    return { share: shareOf(sum), kinds: kindsOf(sum), threads: topThreads(sum.byThread, sum.wall) };
 }
 
 const pulsePage = '<canvas id="c" width="1389" height="994"></canvas>';
@@ -289,44 +360,65 @@ try {
 
     const ratios = { running: [], ready: [], paused: [] };
     const variantRatios = Object.fromEntries(Object.keys(variants).map((v) => [v, []]));
+    const list = (values) => values.map((v) => v.toFixed(2)).join(', ');
+    const stateLine = (name, game, floor, floorName) => {
+        const r = game.shares.map((g, i) => g / floor.shares[i]);
+        const m = median(r);
+        console.log(`  ${name}: ratio median ${m.toFixed(2)}, min ${Math.min(...r).toFixed(2)}, max ${Math.max(...r).toFixed(2)} ` +
+            `(rounds: ${list(r)}); game ${shareOf(game).toFixed(2)} % (${list(game.shares)}), ` +
+            `${floorName} ${shareOf(floor).toFixed(2)} % (${list(floor.shares)})`);
+        console.log(`    game by kind: ${kindsOf(game)}`);
+        console.log(`    game by thread: ${topThreads(game.byThread, game.wall)}`);
+        console.log(`    floor by thread: ${topThreads(floor.byThread, floor.wall)}`);
+        return m;
+    };
     for (let run = 1; run <= runs; run++) {
-        console.log(`run ${run} of ${runs} (load average ${loadNow()}), browser's processes, share of one core, ${seconds} s each:`);
+        console.log(`run ${run} of ${runs} (load average ${loadNow()}), browser's processes, share of one core, ` +
+            `${rounds} rounds of ${span_s} s spans of the game and of its floors, the order alternating:`);
         const blank = await floorOf(browser, '');
-        // The floor of running before and after the game, their mean the ratio's
-        // base: a shared machine's load drifts within the minute between them.
-        const pulseBefore = await floorOf(browser, pulsePage, pulseOnePixel);
-        const gamepads = await floorOf(browser, '', listenForGamepads);
-        const game = await measureGame(browser, server, null);
-        const pulseAfter = await floorOf(browser, pulsePage, pulseOnePixel);
-        const pulse = { share: (pulseBefore.share + pulseAfter.share) / 2, kinds: `before ${pulseBefore.share.toFixed(2)} %, after ${pulseAfter.share.toFixed(2)} %`, threads: pulseBefore.threads };
         console.log(`  blank page ${blank.share.toFixed(2)} % (${blank.kinds})`);
-        console.log(`  floor of running: one pixel an animation frame ${pulse.share.toFixed(2)} % (${pulse.kinds})`);
-        console.log(`    by thread, before: ${pulse.threads}`);
-        console.log(`  floor of Ready and paused: a page listening for gamepads ${gamepads.share.toFixed(2)} % (${gamepads.kinds})`);
-        console.log(`    by thread: ${gamepads.threads}`);
-        const r = game.running;
-        console.log(`  running    ${r.share.toFixed(2)} %, ${(r.share / pulse.share).toFixed(2)} x its floor (${r.kinds})`);
-        console.log(`    by thread: ${r.threads}`);
-        console.log(`  Ready      ${game.ready.share.toFixed(2)} %, ${(game.ready.share / gamepads.share).toFixed(2)} x its floor (${game.ready.kinds})`);
-        console.log(`    by thread: ${game.ready.threads}`);
-        console.log(`  paused     ${game.paused.share.toFixed(2)} %, ${(game.paused.share / gamepads.share).toFixed(2)} x its floor (${game.paused.kinds})`);
-        console.log(`    by thread: ${game.paused.threads}`);
-        console.log(`  main-thread time while running: ${r.perTick.toFixed(3)} ms per 10 ms of play; ` +
-            `long tasks (50 ms or more) from the first Enter on: ${r.longCount}${r.longCount ? ` (${r.longTasks.join(', ')})` : ''}`);
-        ratios.running.push(r.share / pulse.share);
-        ratios.ready.push(game.ready.share / gamepads.share);
-        ratios.paused.push(game.paused.share / gamepads.share);
+        const sums = { ready: newSum(), running: newSum(), paused: newSum(), pulse: newSum(), gamepads: newSum() };
+        let taskS = 0;
+        const longTasks = [], longFrames = [];
+        for (let round = 0; round < rounds; round++) {
+            // Each round: the floors and the game next to each other, the floors
+            // first in one round and last in the next, so that each round's ratios
+            // meet about the same load on both sides.
+            const floors = async () => {
+                addSpan(sums.pulse, await floorSpan(browser, pulsePage, pulseOnePixel));
+                addSpan(sums.gamepads, await floorSpan(browser, '', listenForGamepads));
+            };
+            if (round % 2 === 0) await floors();
+            const g = await gameSpans(browser, server);
+            if (round % 2 === 1) await floors();
+            addSpan(sums.ready, g.ready);
+            addSpan(sums.running, g.running);
+            addSpan(sums.paused, g.paused);
+            taskS += g.taskS;
+            for (const t of g.long) longTasks.push(`${t.duration.toFixed(0)} ms at ${(t.after / 1000).toFixed(1)} s of round ${round + 1}`);
+            for (const f of g.frames) longFrames.push(`round ${round + 1}: ${describeLongFrame(f)}`);
+        }
+        ratios.ready.push(stateLine('Ready', sums.ready, sums.gamepads, 'a page listening for gamepads'));
+        ratios.running.push(stateLine('running', sums.running, sums.pulse, 'one pixel an animation frame'));
+        ratios.paused.push(stateLine('paused', sums.paused, sums.gamepads, 'a page listening for gamepads'));
+        const perTick = (taskS * 1000) / ((sums.running.wall / 1e9) * 100);
+        console.log(`  main-thread time while running: ${perTick.toFixed(3)} ms per 10 ms of play; ` +
+            `long tasks (50 ms or more) from the first Enter on: ${longTasks.length}${longTasks.length ? ` (${longTasks.join(', ')})` : ''}`);
+        if (longFrames.length) console.log(`  long animation frames: ${longFrames.join('; ')}`);
+        console.log(`  (load average ${loadNow()})`);
         if (!withVariants) continue;
+        // Against the running floor's mean over the rounds.
+        const floor = shareOf(sums.pulse);
         for (const [name, init] of Object.entries(variants)) {
-            const v = (await measureGame(browser, server, init, { ready: false, paused: false })).running;
-            console.log(`  running, ${name}: ${v.share.toFixed(2)} %, ${(v.share / pulse.share).toFixed(2)} x the floor (${v.kinds})`);
+            const v = await measureRunning(browser, server, init);
+            console.log(`  running, ${name}: ${v.share.toFixed(2)} %, ${(v.share / floor).toFixed(2)} x the floor (${v.kinds})`);
             console.log(`    by thread: ${v.threads}`);
-            variantRatios[name].push(v.share / pulse.share);
+            variantRatios[name].push(v.share / floor);
         }
     }
     // --runs 0: the first frames alone.
     if (runs > 0) {
-        console.log(`ratios to the same run's floor over ${runs} run${runs > 1 ? 's' : ''}:`);
+        console.log(`the runs' median ratios over ${runs} run${runs > 1 ? 's' : ''}:`);
         console.log(`  running: ${ratioLine(ratios.running)}`);
         console.log(`  Ready:   ${ratioLine(ratios.ready)}`);
         console.log(`  paused:  ${ratioLine(ratios.paused)}`);
