@@ -12,8 +12,12 @@ bool open = false;
 
 bool open_audio(const char** reason) {
     open = web_audio_available() != 0;
-    if (!open) *reason = "this browser has no Web Audio";
-    return open;
+    if (!open) {
+        *reason = "this browser has no Web Audio";
+        return false;
+    }
+    web_audio_prepare();
+    return true;
 }
 
 void close_audio(void) {

@@ -230,6 +230,16 @@ mergeInto(LibraryManager.library, {
     return typeof navigator !== 'undefined' && typeof navigator.getGamepads === 'function' ? 1 : 0;
   },
   web_audio_available: function () { return typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext) ? 1 : 0; },
+  // NOTE: Chromium starts its audio service on the first use of a sound device,
+  // and an AudioContext's constructor waits for that service's answer on the
+  // page's main thread: 35 ms here on the browser's first context (2 ms on
+  // later ones), over 50 ms under load, all inside the key that starts the first
+  // match. Asking for the list of devices brings the service up at once without
+  // waiting for it, and without a permission prompt or any sound.
+  web_audio_prepare: function () {
+    if (typeof navigator === 'undefined' || !navigator.mediaDevices || !navigator.mediaDevices.enumerateDevices) return;
+    navigator.mediaDevices.enumerateDevices().catch(function () {});
+  },
   web_audio_gesture__deps: ['$WimboPage'],
   web_audio_gesture: function () {
     var page = WimboPage;

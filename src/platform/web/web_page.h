@@ -37,9 +37,11 @@ void web_show_error(const char* caption, const char* text);
 // Whether the browser has the Gamepad API (a program under node has no navigator).
 int web_gamepads_available(void);
 
-// Web Audio: whether the browser has it; a key press or click (the context is
+// Web Audio: whether the browser has it; the browser's sound output brought up
+// ahead of the first sound (nothing sounds); a key press or click (the context is
 // made or resumed then); WAV images played once or looped, stopped, still sounding.
 int web_audio_available(void);
+void web_audio_prepare(void);
 void web_audio_gesture(void);
 int web_audio_play(const uint8_t* wav, size_t bytes, int loop);
 void web_audio_stop(void);

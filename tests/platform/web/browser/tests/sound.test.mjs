@@ -23,7 +23,39 @@ async function runningLoop(page, enterAt) {
         'the running loop to start after Enter');
 }
 
+// Every query of the browser's sound devices, in window.__deviceQueries (the
+// page's clock at each). Installed before the page's own scripts run.
+function observeDeviceQueries() {
+    const queries = [];
+    Object.defineProperty(window, '__deviceQueries', { value: queries });
+    // Not there in a page that is no secure context (the blank one a test starts on).
+    if (!window.MediaDevices) return;
+    const list = MediaDevices.prototype.enumerateDevices;
+    MediaDevices.prototype.enumerateDevices = function (...args) {
+        queries.push(performance.now());
+        return list.apply(this, args);
+    };
+}
+
 export const tests = [
+    {
+        // Chromium's first AudioContext waits on the page's main thread for its
+        // audio service to come up (some 35 ms, over 50 under load), inside the
+        // key that starts the first match, unless the service is up already.
+        name: 'the browser\'s sound output is brought up at Ready, before the first key, with no audio context made and nothing sounding',
+        async run(t) {
+            const ready = await readyPicture(t, monitor);
+            const { page } = await openGame(t, { scripts: [observeWebAudio, observeDeviceQueries] });
+            await waitForFrame(t, page, ready, 'the Ready frame');
+            await waitFor(() => page.evaluate(() => window.__deviceQueries.length > 0), 'the sound devices to be asked for at Ready');
+            const calls = await audioCalls(page);
+            if (calls.some((c) => c.call === 'context' || c.call === 'start'))
+                throw new Error(`the page made an audio context or a sound before the first key: ${JSON.stringify(calls)}`);
+            const enterAt = await page.evaluate(() => performance.now());
+            await page.keyboard.press('Enter');
+            await runningLoop(page, enterAt);
+        },
+    },
     {
         name: 'the loop starts on Enter and stops when the match is lost, the losing jingle sounds once, ' +
             'the sound output rests after it and wakes for the next match',
