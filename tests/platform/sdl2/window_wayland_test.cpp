@@ -334,14 +334,24 @@ TEST_F(WaylandWindow, ResizedByTheUserTheFrameFollowsAsOnX11) {
     WatchedWindow area;
     show_ready_on_wayland(&area, true);
     if (HasFatalFailure()) return;
+    // NOTE: weston hands a window one new size at a time, the next once the
+    // window has drawn the last, and the button let go before then ends the
+    // resize at the size before (seen on weston 14 on 2 cores: the drag stopped
+    // half way). A hand holds the button until the window has followed: the
+    // output changed and then still, the button is let go.
     const auto drag = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+        Capture before, now;
+        ASSERT_TRUE(wait_until_still(output(), &before));
         xdotool({ "keydown", "super", "mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "3",
                   "mousemove", "--sync", std::to_string(x + dx / 2), std::to_string(y + dy / 2), "mousemove",
-                  "--sync", std::to_string(x + dx), std::to_string(y + dy), "mouseup", "3", "keyup", "super",
-                  "mousemove", "--sync", "0", "0" });
+                  "--sync", std::to_string(x + dx), std::to_string(y + dy) });
+        EXPECT_TRUE(wait_for_picture(output(), [&](const Capture& c) { return c.pixels != before.pixels; }, &now));
+        EXPECT_TRUE(wait_until_still(output(), &now));
+        xdotool({ "mouseup", "3", "keyup", "super", "mousemove", "--sync", "0", "0" });
     };
     const int32_t x = area.crop.right - 100, y = area.crop.bottom - 100;
     drag(x, y, resize_by[0], resize_by[1]);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(wait_for_area_showing(x11_resized, &area)) << "made smaller, the X11 path's frame of that size";
     drag(x + resize_by[0], y + resize_by[1], -resize_by[0], -resize_by[1]);
     EXPECT_TRUE(wait_for_area_showing(x11_ready, &area)) << "made larger again, the X11 path's Ready frame";
