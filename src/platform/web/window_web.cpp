@@ -15,8 +15,6 @@ namespace {
 
 WebWindow* current = nullptr;
 
-WebWindow* record_of(const GameWindow& w) { return web_window_of(w); }
-
 // Grows *block to room for needed bytes; it only grows, with the largest size
 // the canvas has had. False (the old block kept) when the memory is refused.
 bool grow(void** block, size_t* room, size_t needed) {
@@ -131,7 +129,7 @@ bool create_game_window(GameWindow* w, const WindowPlacement& p, int32_t min_wid
 }
 
 bool start_window_timer(GameWindow* w, uint32_t period_ms) {
-    WebWindow* r = record_of(*w);
+    WebWindow* r = web_window_of(*w);
     if (!r || period_ms == 0) return false;
     r->period_ms = period_ms;
     r->next_tick_ms = emscripten_get_now() + period_ms;
@@ -139,7 +137,7 @@ bool start_window_timer(GameWindow* w, uint32_t period_ms) {
 }
 
 void pace_window_timer(GameWindow* w, uint32_t period_ms) {
-    WebWindow* r = record_of(*w);
+    WebWindow* r = web_window_of(*w);
     if (!r || r->period_ms == 0 || period_ms == 0) return;
     r->period_ms = period_ms;
     // A shorter period brings the next tick nearer; a longer one lets the tick
@@ -149,36 +147,36 @@ void pace_window_timer(GameWindow* w, uint32_t period_ms) {
 }
 
 void show_game_window(GameWindow* w) {
-    WebWindow* r = record_of(*w);
+    WebWindow* r = web_window_of(*w);
     if (!r) return;
     r->shown = true;
     web_place_canvas(r->canvas.x, r->canvas.y, r->canvas.width, r->canvas.height);
 }
 
 bool window_is_active(const GameWindow& w) {
-    const WebWindow* r = record_of(w);
+    const WebWindow* r = web_window_of(w);
     return r && web_window_active(*r);
 }
 
 void request_repaint(GameWindow* w) {
-    if (WebWindow* r = record_of(*w)) r->repaint = true;
+    if (WebWindow* r = web_window_of(*w)) r->repaint = true;
 }
 
 void toggle_fullscreen(GameWindow* w) {
     // NOTE: the browser honours the request only inside the key press or click
     // that asked for it, so it goes out at once; the viewport's change places the canvas.
-    if (record_of(*w)) web_request_fullscreen(web_is_fullscreen() ? 0 : 1);
+    if (web_window_of(*w)) web_request_fullscreen(web_is_fullscreen() ? 0 : 1);
 }
 
 bool begin_window_frame(GameWindow* w, PixelView* client) {
-    WebWindow* r = record_of(*w);
+    WebWindow* r = web_window_of(*w);
     if (!r || r->canvas.client_width <= 0 || r->canvas.client_height <= 0) return false;
     *client = PixelView{ r->pixels, r->canvas.client_width, r->canvas.client_height, r->canvas.client_width };
     return true;
 }
 
 void end_window_frame(GameWindow* w, const Rect* rects, int32_t count) {
-    WebWindow* r = record_of(*w);
+    WebWindow* r = web_window_of(*w);
     if (!r) return;
     const CanvasPlacement& c = r->canvas;
     const PixelView frame = { r->pixels, c.client_width, c.client_height, c.client_width };
@@ -200,7 +198,7 @@ void end_window_frame(GameWindow* w, const Rect* rects, int32_t count) {
 }
 
 void destroy_game_window(GameWindow* w) {
-    WebWindow* r = record_of(*w);
+    WebWindow* r = web_window_of(*w);
     if (r) {
         // NOTE: the page's listeners go at the loop's end, which comes first;
         // any still there would return at once, its window no longer web_window().
